@@ -2,11 +2,11 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 #include "about/MakerDetails.h"
 #include "ui_Unit4.h"
+#include "widgets/ScreenCentre.h"
 
 TForm2* Form2 = nullptr;
 
@@ -65,7 +65,7 @@ void TForm2::showEvent(QShowEvent* event) {
     // at, since a placed dialog is no longer centred over its parent by Qt.
     if (!FShownBefore && !event->spontaneous()) {
         FShownBefore = true;
-        CenterOnScreen();
+        CentreOnScreen(*this);
     }
     QDialog::showEvent(event);
 }
@@ -77,12 +77,4 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void TForm2::CenterOnScreen() {
-    if (const QScreen* area = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(area->availableGeometry().center());
-        move(frame.topLeft());
-    }
 }

@@ -38,8 +38,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void CenterOnScreen();
-
     std::unique_ptr<Ui::TForm2> FUi;
     bool FShownBefore = false;
 };

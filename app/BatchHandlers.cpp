@@ -10,22 +10,17 @@
 #include <QTreeWidget>
 
 #include "app/Unit1.h"
-#include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/WholeFile.h"
-#include "text/Rewrite.h"
 #include "text/StringList.h"
 #include "ui_Unit1.h"
+#include "widgets/CodePageText.h"
 #include "widgets/Dialogs.h"
 
 namespace {
 
 // Pending window messages run on entering a directory, but at most this often.
 constexpr qint64 kMessageIntervalMs = 40;
-
-QString Shown(const std::string& path) {
-    return QString::fromStdString(TCodePage::FromLocale().ToUtf8(path));
-}
 
 // Marks a batch as running for as long as the object lives.
 class TBatchScope {
@@ -42,7 +37,7 @@ private:
 } // namespace
 
 void TForm1::SetProgress(const QString& prefix, const std::string& path) {
-    ui->StatusBar2->setText(prefix + Shown(path));
+    ui->StatusBar2->setText(prefix + FromCodePage(path));
 }
 
 void TForm1::SpeedButton3Click() {
@@ -103,13 +98,14 @@ void TForm1::LetMessagesRun() {
 
 void TForm1::DiskScan1FileFound(TObject*, const std::string& FileName) {
     FRules.Read(RuleEdits());
-    if (!PathMatchesFilters(FileName, FRules.Filters())) {
+    if (!TBatchStep::Matches(FileName, FRules.Filters())) {
         return;
     }
     SetProgress(QStringLiteral("当前搜索文件: "), FileName);
     CurrentFileName = FileName;
-    FileLines->ClearLines();
-    FileLines->LoadLines(FileName); // not guarded: a file that cannot be read ends the batch
+    // Not guarded: a file that cannot be read ends the batch.
+    TBatchStep::Load(*FileLines,
+                     {FileName, DiskScan1.FoundFileDirectory(), DiskScan1.FoundFileName()});
     ui->Button1->click();
 }
 
@@ -118,8 +114,9 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::ProcessCurrentFile() {
-    if (!RewriteIfChanged(*FileLines, CurrentFileName, FRules.Pairs(), TCodePage::FromLocale())) {
-        return;
+    const TFileReport report = FBatchStep.Rewrite(*FileLines, CurrentFileName, FRules.Pairs());
+    if (report.Outcome != TFileOutcome::Written) {
+        return; // passed over, as every failure inside the pass is: silently
     }
     AddResultRow(CurrentFileName);
     ++ChangedCount;
@@ -127,7 +124,7 @@ void TForm1::ProcessCurrentFile() {
 }
 
 void TForm1::AddResultRow(const std::string& path) {
-    auto* row = new QTreeWidgetItem(QStringList{Shown(path)});
+    auto* row = new QTreeWidgetItem(QStringList{FromCodePage(path)});
     ui->ListView1->addTopLevelItem(row);
     FResultPaths.push_back(path);
     // Scrolling lays the list out; doing it once before the window next paints shows the

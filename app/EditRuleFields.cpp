@@ -4,19 +4,19 @@
 
 #include <QLineEdit>
 
-#include "platform/CodePage.h"
+#include "widgets/CodePageText.h"
 
 QLineEdit* TEditRuleFields::Edit(int editNumber) const {
-    if (editNumber < 1 || editNumber > 12) {
+    if (editNumber < 1 || editNumber > static_cast<int>(kRuleFieldCount)) {
         throw std::out_of_range("no rule field with that number");
     }
-    return FEdits[static_cast<std::size_t>(editNumber - 1)];
+    return FEdits[RuleFieldIndex(editNumber)];
 }
 
 std::string TEditRuleFields::GetText(int editNumber) const {
-    return FCodePage.FromUtf8(Edit(editNumber)->text().toStdString());
+    return ToCodePage(Edit(editNumber)->text(), FCodePage);
 }
 
 void TEditRuleFields::SetText(int editNumber, const std::string& text) {
-    Edit(editNumber)->setText(QString::fromStdString(FCodePage.ToUtf8(text)));
+    Edit(editNumber)->setText(FromCodePage(text, FCodePage));
 }

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <array>
-
+#include "app/RuleEdits.h"
 #include "settings/RuleFields.h"
 
-class QLineEdit;
 class TCodePage;
 
-// The twelve rule fields of the main window as the settings file sees them: texts cross
-// between the fields and the code page here.
+// The rule fields of the main window as the settings file sees them: texts cross between the
+// fields and the code page here.
 class TEditRuleFields : public TRuleFields {
 public:
-    TEditRuleFields(const std::array<QLineEdit*, 12>& edits, const TCodePage& codePage)
+    TEditRuleFields(const TRuleEdits& edits, const TCodePage& codePage)
         : FEdits(edits), FCodePage(codePage) {}
 
     std::string GetText(int editNumber) const override;
@@ -20,6 +18,6 @@ public:
 private:
     QLineEdit* Edit(int editNumber) const;
 
-    std::array<QLineEdit*, 12> FEdits;
+    TRuleEdits FEdits;
     const TCodePage& FCodePage;
 };

@@ -2,32 +2,27 @@
 
 #include <QLineEdit>
 
-#include "platform/CodePage.h"
-
-namespace {
-// Search and replacement fields of the four pairs, and the four filter fields, by number.
-constexpr int kSearchFields[4] = {1, 4, 6, 8};
-constexpr int kReplacementFields[4] = {2, 5, 7, 9};
-constexpr int kFilterFields[4] = {3, 10, 11, 12};
-} // namespace
+#include "widgets/CodePageText.h"
 
 const std::string& TRuleTexts::Converted(int editNumber, const QString& text) {
-    const auto i = static_cast<std::size_t>(editNumber - 1);
+    const std::size_t i = RuleFieldIndex(editNumber);
     if (!FValid[i] || FSource[i] != text) {
         FSource[i] = text;
-        FBytes[i] = FCodePage.FromUtf8(text.toStdString());
+        FBytes[i] = ToCodePage(text, FCodePage);
         FValid[i] = true;
     }
     return FBytes[i];
 }
 
-void TRuleTexts::Read(const std::array<QLineEdit*, 12>& fields) {
+void TRuleTexts::Read(const TRuleEdits& fields) {
     auto field = [&](int number) -> const std::string& {
-        return Converted(number, fields[static_cast<std::size_t>(number - 1)]->text());
+        return Converted(number, fields[RuleFieldIndex(number)]->text());
     };
-    for (std::size_t k = 0; k < 4; ++k) {
-        FPairs[k].Search = field(kSearchFields[k]);
-        FPairs[k].Replacement = field(kReplacementFields[k]);
-        FFilters[k] = field(kFilterFields[k]);
+    for (std::size_t k = 0; k < kPairCount; ++k) {
+        FRules.Pairs[k].Search = field(kPairFields[k].Search);
+        FRules.Pairs[k].Replacement = field(kPairFields[k].Replacement);
+    }
+    for (std::size_t k = 0; k < kFilterCount; ++k) {
+        FRules.Filters[k] = field(kFilterFields[k]);
     }
 }

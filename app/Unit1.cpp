@@ -42,7 +42,8 @@ template <class F> void TForm1::Guard(F&& body) {
 
 TForm1::TForm1(TDialogs& dialogs, TApplicationObject& application, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), FDialogs(dialogs),
-      FApplication(application), FRules(TCodePage::FromLocale()) {
+      FApplication(application), FRules(TCodePage::FromLocale()),
+      FBatchStep(TCodePage::FromLocale()) {
     TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     ui->setupUi(this);
     setWindowTitle(QString::fromUtf8(kAppTitle) + QStringLiteral(" —主页: ") +
@@ -62,7 +63,8 @@ TForm1::TForm1(TDialogs& dialogs, TApplicationObject& application, QWidget* pare
     ui->SpeedButton1->setIcon(ToolbarGlyph(QStringLiteral(":/toolbar/exit.xpm")));
 
     // The filter fields keep their distance from the rules panel's right edge.
-    for (QLineEdit* edit : {ui->Edit3, ui->Edit10, ui->Edit11, ui->Edit12}) {
+    for (const int filter : kFilterFields) {
+        const QLineEdit* edit = RuleEdits()[RuleFieldIndex(filter)];
         FAnchoredRightMargins.push_back(kRulesPanelDesignWidth - edit->geometry().right() - 1);
     }
     ui->Panel2->installEventFilter(this);
@@ -167,15 +169,15 @@ void TForm1::BindEvents() {
     DiskScan1.ProcessMessages = [this] { LetMessagesRun(); };
 }
 
-std::array<QLineEdit*, 12> TForm1::RuleEdits() const {
-    return {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4,  ui->Edit5,  ui->Edit6,
-            ui->Edit7, ui->Edit8, ui->Edit9, ui->Edit10, ui->Edit11, ui->Edit12};
+TRuleEdits TForm1::RuleEdits() const {
+    return MakeRuleEdits(ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6,
+                         ui->Edit7, ui->Edit8, ui->Edit9, ui->Edit10, ui->Edit11, ui->Edit12);
 }
 
 void TForm1::FormCreate() {
     Guard([this] {
         FileLines = std::make_unique<TStringList>();
-        FApplication.SetHintColor(kHintColour);
+        FApplication.SetHintColour(kHintColour);
         FApplication.SetMainWindow(this);
         FApplication.OnMinimize = [this] { Guard([this] { N18Click(); }); };
         TEditRuleFields fields(RuleEdits(), TCodePage::FromLocale());
@@ -222,7 +224,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->Panel2 && event->type() == QEvent::Resize) {
         const int width = ui->Panel2->width();
         std::size_t i = 0;
-        for (QLineEdit* edit : {ui->Edit3, ui->Edit10, ui->Edit11, ui->Edit12}) {
+        for (const int filter : kFilterFields) {
+            QLineEdit* edit = RuleEdits()[RuleFieldIndex(filter)];
             QRect g = edit->geometry();
             g.setRight(width - 1 - FAnchoredRightMargins[i++]);
             edit->setGeometry(g);

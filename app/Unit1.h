@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include "app/RuleEdits.h"
 #include "app/RuleTexts.h"
+#include "batch/BatchStep.h"
 #include "scan/DiskScan.h"
 
 class QAction;
@@ -27,7 +29,7 @@ namespace Ui {
 class TForm1;
 }
 
-// The main window: twelve rule fields, the toolbar, the result list, two status bars, the
+// The main window: the rule fields, the toolbar, the result list, two status bars, the
 // tray icon and its menu, and the scanner that runs a batch.
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -80,8 +82,8 @@ public:
     // Text of a panel of the status bar StatusBar1 (0 .. 3).
     QString StatusPanelText(int panel) const;
     bool BatchRunning() const { return FBatchRunning; }
-    // Edit1 .. Edit12, in the order of their numbers.
-    std::array<QLineEdit*, 12> RuleEdits() const;
+    // The rule fields, in the order of their numbers.
+    TRuleEdits RuleEdits() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,6 +103,7 @@ private:
     TDialogs& FDialogs;
     TApplicationObject& FApplication;
     TRuleTexts FRules;
+    TBatchStep FBatchStep;
     std::vector<std::string> FResultPaths;
     std::vector<int> FAnchoredRightMargins;
     bool FBatchRunning = false;

@@ -1,7 +1,6 @@
 #include <memory>
 
 #include <QApplication>
-#include <QScreen>
 #include <QSessionManager>
 #include <QUrl>
 
@@ -10,19 +9,7 @@
 #include "app/Unit1.h"
 #include "widgets/Application.h"
 #include "widgets/Dialogs.h"
-
-namespace {
-
-// Centres the window at the size its design gives it.
-void CentreMainWindow(QWidget& window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
-}
-
-} // namespace
+#include "widgets/ScreenCentre.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -44,7 +31,7 @@ int main(int argc, char** argv) {
         &app, &QGuiApplication::commitDataRequest,
         [&mainWindow](QSessionManager& manager) { mainWindow->CommitDataRequest(manager); });
 
-    CentreMainWindow(*mainWindow);
+    CentreOnScreen(*mainWindow); // at the size its design gives it
     mainWindow->show();
     const int result = QApplication::exec();
 

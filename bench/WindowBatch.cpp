@@ -15,20 +15,18 @@
 
 #include "app/Unit1.h"
 #include "platform/Exceptions.h"
+#include "platform/RuleLayout.h"
 #include "widgets/Application.h"
-#include "widgets/ScriptedDialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 
 namespace {
 
-// The rules zeroraz-cli takes when given none: "$#$" removed, ".html" in the path.
+// The rules zeroraz-cli takes when none are given or saved: every field at its default.
 void SetDefaultRules(TForm1& form) {
-    const char* searches[] = {"Edit1", "Edit4", "Edit6", "Edit8"};
-    const char* replacements[] = {"Edit2", "Edit5", "Edit7", "Edit9"};
-    const char* filters[] = {"Edit3", "Edit10", "Edit11", "Edit12"};
-    for (int i = 0; i < 4; ++i) {
-        form.findChild<QLineEdit*>(searches[i])->setText(QStringLiteral("$#$"));
-        form.findChild<QLineEdit*>(replacements[i])->setText(QString());
-        form.findChild<QLineEdit*>(filters[i])->setText(QStringLiteral(".html"));
+    const TRuleEdits edits = form.RuleEdits();
+    for (const TRuleField& field : kRuleFieldsByRole) {
+        edits[RuleFieldIndex(field.EditNumber)]->setText(
+            QString::fromUtf8(field.Default.data(), static_cast<qsizetype>(field.Default.size())));
     }
 }
 

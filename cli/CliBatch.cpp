@@ -1,11 +1,8 @@
 #include "cli/CliBatch.h"
 
 #include <chrono>
-#include <exception>
 
 #include <unistd.h>
-
-#include "text/Rewrite.h"
 
 namespace {
 long long NowMs() {
@@ -16,7 +13,7 @@ constexpr long long kProgressIntervalMs = 250;
 } // namespace
 
 TCliBatch::TCliBatch(TOptions options, const TCodePage& codePage)
-    : FOptions(std::move(options)), FCodePage(codePage),
+    : FOptions(std::move(options)), FStep(codePage, FOptions.DryRun),
       FFlushEachPath(FOptions.Output != nullptr && ::isatty(::fileno(FOptions.Output)) == 1) {
     FScan.OnFileFound = [this](TObject*, const std::string& fileName) { FileFound(fileName); };
     FScan.OnDirFound = [this](TObject*, const std::string& directory) { DirFound(directory); };
@@ -59,28 +56,16 @@ void TCliBatch::ShowProgress() {
 }
 
 void TCliBatch::FileFound(const std::string& fileName) {
-    if (!PathMatchesFilters(fileName, FOptions.Filters)) {
+    // Not guarded: a file that cannot be read ends the batch.
+    const TFileReport report = FStep.Handle(
+        FLines, {fileName, FScan.FoundFileDirectory(), FScan.FoundFileName()}, FOptions.Rules);
+    if (report.Outcome != TFileOutcome::Written) {
         return;
     }
-    FLines.ClearLines();
-    // Not guarded: a file that cannot be read ends the batch.
-    if (FScan.FoundFileDirectory() >= 0) {
-        FLines.LoadLinesAt(FScan.FoundFileDirectory(), FScan.FoundFileName(), fileName);
-    } else {
-        FLines.LoadLines(fileName);
-    }
-    bool written = false;
-    try {
-        written = RewriteIfChanged(FLines, fileName, FOptions.Pairs, FCodePage, FOptions.DryRun);
-    } catch (const std::exception&) {
-        return; // the one guard: a failed pass leaves the file as it was and the batch goes on
-    }
-    if (written) {
-        ++FChangedCount;
-        std::fwrite(fileName.data(), 1, fileName.size(), FOptions.Output);
-        std::fputc('\n', FOptions.Output);
-        if (FFlushEachPath) {
-            std::fflush(FOptions.Output); // a terminal sees each path as it is written
-        }
+    ++FChangedCount;
+    std::fwrite(fileName.data(), 1, fileName.size(), FOptions.Output);
+    std::fputc('\n', FOptions.Output);
+    if (FFlushEachPath) {
+        std::fflush(FOptions.Output); // a terminal sees each path as it is written
     }
 }

@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "batch/BatchStep.h"
 #include "scan/DiskScan.h"
-#include "text/Filter.h"
-#include "text/Replace.h"
 #include "text/StringList.h"
 
 class TCodePage;
@@ -17,8 +16,7 @@ class TCodePage;
 class TCliBatch {
 public:
     struct TOptions {
-        TReplacePairs Pairs;
-        TFileFilters Filters;
+        TBatchRules Rules;
         bool DryRun = false;
         // Where each written path goes, one per line; progress, when wanted, goes to Progress.
         std::FILE* Output = stdout;
@@ -37,7 +35,7 @@ private:
     void ShowProgress();
 
     TOptions FOptions;
-    const TCodePage& FCodePage;
+    TBatchStep FStep;
     TDiskScan FScan;
     TStringList FLines;
     bool FFlushEachPath;

@@ -1,14 +1,7 @@
 #include "cli/CliRules.h"
 
-#include <array>
-
+#include "platform/RuleLayout.h"
 #include "settings/Settings.h"
-
-namespace {
-// Fields of the window's rule set, by pair and by filter.
-constexpr std::array<std::pair<int, int>, 4> kPairFields = {{{1, 2}, {4, 5}, {6, 7}, {8, 9}}};
-constexpr std::array<int, 4> kFilterFields = {3, 10, 11, 12};
-} // namespace
 
 TRuleFieldTexts SavedRules(const std::string& iniFileName) {
     TRuleFieldTexts rules;
@@ -21,7 +14,8 @@ TReplacePairs PairsOrSaved(const std::vector<std::pair<std::string, std::string>
     TReplacePairs pairs;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         if (given.empty()) {
-            pairs[i] = {saved.GetText(kPairFields[i].first), saved.GetText(kPairFields[i].second)};
+            pairs[i] = {saved.GetText(kPairFields[i].Search),
+                        saved.GetText(kPairFields[i].Replacement)};
         } else if (i < given.size()) {
             pairs[i] = {given[i].first, given[i].second};
         }

@@ -13,6 +13,8 @@
 #include "cli/CliRules.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
+#include "platform/PathText.h"
+#include "platform/RuleLayout.h"
 
 namespace {
 
@@ -25,11 +27,11 @@ int UsageError(const std::string& message) {
     return kExitUsage;
 }
 
-std::string WithoutTrailingSlashes(std::string directory) {
-    while (directory.size() > 1 && directory.back() == '/') {
-        directory.pop_back();
-    }
-    return directory;
+// A small count as a word, as the messages spell it.
+std::string CountInWords(std::size_t count) {
+    constexpr const char* kWords[] = {"no",   "one", "two",   "three", "four",
+                                      "five", "six", "seven", "eight", "nine"};
+    return count < std::size(kWords) ? kWords[count] : std::to_string(count);
 }
 
 } // namespace
@@ -58,11 +60,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return UsageError(e.what());
     }
-    if (pairs.size() > 4) {
-        return UsageError("at most four pairs (-p) may be given");
+    if (pairs.size() > kPairCount) {
+        return UsageError("at most " + CountInWords(kPairCount) + " pairs (-p) may be given");
     }
-    if (filters.size() > 4) {
-        return UsageError("at most four filters (-f) may be given");
+    if (filters.size() > kFilterCount) {
+        return UsageError("at most " + CountInWords(kFilterCount) + " filters (-f) may be given");
     }
     struct stat st;
     if (::stat(directory.c_str(), &st) != 0) {
@@ -73,8 +75,8 @@ int main(int argc, char** argv) {
     }
 
     TCliBatch::TOptions options;
-    options.Pairs = PairsOrDefaults(pairs);
-    options.Filters = FiltersOrDefaults(filters);
+    options.Rules.Pairs = PairsOrDefaults(pairs);
+    options.Rules.Filters = FiltersOrDefaults(filters);
     options.DryRun = dryRun;
     options.Progress = ::isatty(STDERR_FILENO) ? stderr : nullptr;
     TCliBatch batch(std::move(options), TCodePage::FromLocale());

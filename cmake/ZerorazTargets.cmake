@@ -30,11 +30,21 @@ function(zr_core_library name)
     endforeach()
 endfunction()
 
-# zr_core_test(NAME SOURCES ... LIBS ...)
-# One GoogleTest executable per folder, run twice by ctest: plain and sanitized.
+# zr_core_test(NAME [PLAIN_ONLY] SOURCES ... LIBS ...)
+# One GoogleTest executable per folder, run twice by ctest: plain and sanitized. PLAIN_ONLY:
+# once, for tests that run a program rather than the code in their own process.
 function(zr_core_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    foreach(variant "" "_san")
+    cmake_parse_arguments(ARG "PLAIN_ONLY" "" "SOURCES;LIBS" ${ARGN})
+    set(variants plain san)
+    if(ARG_PLAIN_ONLY)
+        set(variants plain)
+    endif()
+    foreach(kind ${variants})
+        if(kind STREQUAL "san")
+            set(variant "_san")
+        else()
+            set(variant "")
+        endif()
         set(t ${name}${variant})
         add_executable(${t} ${ARG_SOURCES})
         zr_warnings(${t})
@@ -53,16 +63,30 @@ function(zr_core_test name)
 endfunction()
 
 # zr_qt_test(NAME SOURCES ... LIBS ...)
-# One Qt Test executable per folder; every test class in it registers itself with
-# ZR_REGISTER_QTEST. It runs on the offscreen platform with a fixed locale.
+# One Qt Test executable per folder. Each source file FooTest.cpp holds one test class,
+# TFooTest, registered with ZR_REGISTER_QTEST; ctest runs each class as its own test, on the
+# offscreen platform with a fixed locale. The build fails when the registered classes and
+# the file names disagree, so no class goes unrun.
 function(zr_qt_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/QtTestMain.cpp)
     zr_warnings(${name})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test Qt6::Widgets)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-config"
-        TIMEOUT 300)
+    set(classes "")
+    foreach(source ${ARG_SOURCES})
+        get_filename_component(base ${source} NAME_WE)
+        if(source MATCHES "Test\\.cpp$")
+            list(APPEND classes T${base})
+        endif()
+    endforeach()
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${name} --expect-classes ${classes}
+        COMMENT "Checking that ctest runs every test class of ${name}" VERBATIM)
+    foreach(class ${classes})
+        add_test(NAME ${name}.${class} COMMAND ${name} ${class})
+        set_tests_properties(${name}.${class} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${class}-config"
+            TIMEOUT 300)
+    endforeach()
 endfunction()

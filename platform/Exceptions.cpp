@@ -19,11 +19,3 @@ EStringListError::EStringListError(long long index)
 
 EIniFileException::EIniFileException(std::string_view fileName)
     : Exception(WithName("Unable to write to ", fileName)) {}
-
-std::string ErrorBoxText(std::string_view message) {
-    std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {
-        text.push_back('.');
-    }
-    return text;
-}

@@ -56,7 +56,3 @@ class EIniFileException : public Exception {
 public:
     explicit EIniFileException(std::string_view fileName);
 };
-
-// Formats a message the way the standard error box shows it: a full stop is appended
-// unless the message already ends in "." or in a byte whose code is below it.
-std::string ErrorBoxText(std::string_view message);

@@ -14,6 +14,7 @@
 #include "platform/Exceptions.h"
 #include "platform/ProfileFormat.h"
 #include "platform/ProgramPaths.h"
+#include "platform/TempFileReplace.h"
 #include "platform/WholeFile.h"
 
 namespace {
@@ -50,86 +51,19 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// A temporary file beside the file it will replace; removed unless it was renamed.
-class TTempFile {
-public:
-    explicit TTempFile(const std::string& target) {
-        const std::size_t slash = target.rfind('/');
-        const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash);
-        const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-        FPath = directory + "/" + std::string(kTempFilePrefix) + base + ".XXXXXX";
-        FFd = ::mkostemp(FPath.data(), O_CLOEXEC);
-    }
-    ~TTempFile() {
-        if (FFd >= 0) {
-            ::close(FFd);
-        }
-        if (FFd != kRenamed && Valid()) {
-            ::unlink(FPath.c_str());
-        }
-    }
-    TTempFile(const TTempFile&) = delete;
-    TTempFile& operator=(const TTempFile&) = delete;
-
-    bool Valid() const { return FFd >= 0 || FFd == kClosed; }
-    int Fd() const { return FFd; }
-
-    bool Write(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t put = ::write(FFd, bytes.data(), bytes.size());
-            if (put < 0 && errno == EINTR) {
-                continue;
-            }
-            if (put <= 0) {
-                return false;
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(put));
-        }
-        return true;
-    }
-    bool Close() {
-        const int fd = FFd;
-        FFd = kClosed;
-        return ::close(fd) == 0;
-    }
-    bool RenameTo(const std::string& target) {
-        if (::rename(FPath.c_str(), target.c_str()) != 0) {
-            return false;
-        }
-        FFd = kRenamed;
-        return true;
-    }
-
-private:
-    static constexpr int kClosed = -2;
-    static constexpr int kRenamed = -3;
-    std::string FPath;
-    int FFd = -1;
-};
-
 // The path the new content is renamed to: a symbolic link's target, so the link stays.
 std::string ReplacedPath(const std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
     return real ? std::string(real.get()) : path;
 }
 
+// Only root may give a file away; for anyone else the rewritten file simply stays their own.
 bool ReplaceFile(const std::string& path, std::string_view content, const struct stat* old) {
-    const std::string target = old != nullptr ? ReplacedPath(path) : path;
-    TTempFile temp(target);
-    if (!temp.Valid()) {
-        return false;
-    }
-    if (old != nullptr) {
-        // Owner first: changing it may clear set-id bits that the mode then restores. Only
-        // root may give a file away; for anyone else the file simply stays their own.
-        if (::fchown(temp.Fd(), old->st_uid, old->st_gid) != 0) {
-            errno = 0;
-        }
-    }
-    if (::fchmod(temp.Fd(), old != nullptr ? (old->st_mode & 07777) : NewFileMode()) != 0) {
-        return false;
-    }
-    return temp.Write(content) && temp.Close() && temp.RenameTo(target);
+    const TReplacementOwner owner =
+        old != nullptr ? TReplacementOwner{old->st_uid, old->st_gid, old->st_mode, false}
+                       : TReplacementOwner{::geteuid(), ::getegid(), NewFileMode(), false};
+    return ReplaceThroughTemporary(AT_FDCWD, old != nullptr ? ReplacedPath(path) : path, content,
+                                   owner) == TTempReplaceResult::Done;
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-// The profile service that the Windows original stands on, for INI files in the format of
-// ProfileFormat.h. A file name without "/" lies in the user's configuration directory; the
-// file is read afresh on every call, nothing is cached.
+// The profile service: named values in INI files of the format of ProfileFormat.h. A file name
+// without "/" lies in the user's configuration directory; the file is read afresh on every call,
+// nothing is cached.
 
 // Where the service keeps the file fileName.
 std::string ProfilePathOf(std::string_view fileName);

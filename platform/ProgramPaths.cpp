@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/PathText.h"
+
 namespace {
 
 constexpr std::string_view kDeletedSuffix = " (deleted)";
@@ -30,13 +32,6 @@ std::string LinkTarget(const char* link) {
 bool Exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
 }
 
 std::string HomeDirectory() {

@@ -12,50 +12,17 @@
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileWrites.h"
+#include "platform/TempFileReplace.h"
 
 namespace {
-
-TWriteFaults* gFaults = nullptr;
-
-// errno for a step the test seam fails, 0 to go on.
-int InjectedFault(TWriteStep step) {
-    return gFaults != nullptr && gFaults->Fail ? gFaults->Fail(step) : 0;
-}
-
-std::size_t MaxChunk() {
-    return gFaults != nullptr ? gFaults->MaxWriteChunk : static_cast<std::size_t>(-1);
-}
 
 TFileStamp StampOf(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
             static_cast<std::int64_t>(st.st_size),
             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
-
-class TFd {
-public:
-    explicit TFd(int fd = -1) : FFd(fd) {}
-    ~TFd() { Reset(); }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return FFd; }
-    bool Valid() const { return FFd >= 0; }
-    void Reset(int fd = -1) {
-        if (FFd >= 0) {
-            ::close(FFd);
-        }
-        FFd = fd;
-    }
-    // Closes and reports whether the close succeeded.
-    bool Close() {
-        const int fd = FFd;
-        FFd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int FFd;
-};
 
 // Reads everything from fd at offset 0 on; false on a read error.
 bool ReadAll(int fd, std::string& bytes, std::size_t expected) {
@@ -85,29 +52,6 @@ bool ReadAll(int fd, std::string& bytes, std::size_t expected) {
     return true;
 }
 
-// Writes all of data at offset 0, looping on short writes; 0 or the errno of the failure.
-int WriteAll(int fd, std::string_view data, TWriteStep step) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        if (const int fault = InjectedFault(step)) {
-            return fault;
-        }
-        const std::size_t chunk = std::min(data.size() - done, MaxChunk());
-        const ssize_t put = ::pwrite(fd, data.data() + done, chunk, static_cast<off_t>(done));
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        if (put == 0) {
-            return EIO;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return 0;
-}
-
 int Truncate(int fd, std::size_t size) {
     if (const int fault = InjectedFault(TWriteStep::Truncate)) {
         return fault;
@@ -118,7 +62,7 @@ int Truncate(int fd, std::size_t size) {
 // Writes content over the open file of size bytes and cuts it to the content's length; 0 or
 // the errno of the failure. A file no longer than the content already has that length.
 int WriteInPlace(int fd, std::string_view content, std::size_t size) {
-    if (const int rc = WriteAll(fd, content, TWriteStep::Write)) {
+    if (const int rc = WriteAllAt(fd, content, TWriteStep::Write)) {
         return rc;
     }
     return size > content.size() ? Truncate(fd, content.size()) : 0;
@@ -155,23 +99,10 @@ bool HasExtendedAttributes(int fd) {
     return size != 0; // an error counts as "may have some": keep the file in place
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 enum class TRenameResult { Done, NotPossible, Failed };
 
 // Writes content to a temporary file beside the real file and renames it over it, where
-// that keeps the file what it is; the original is untouched unless the rename succeeds.
+// that keeps the file what it is; the old file is untouched unless the rename succeeds.
 TRenameResult ReplaceByRename(const std::string& path, int fd, const struct stat& st,
                               std::string_view content) {
     if (st.st_nlink != 1 || HasExtendedAttributes(fd)) {
@@ -181,46 +112,19 @@ TRenameResult ReplaceByRename(const std::string& path, int fd, const struct stat
     if (!real) {
         return TRenameResult::NotPossible;
     }
-    const std::string target(real.get());
-    std::string temp = DirectoryOf(target);
-    if (temp != "/") {
-        temp += '/';
-    }
-    temp += std::string(kTempFilePrefix) + BaseNameOf(target) + ".XXXXXX";
-    if (InjectedFault(TWriteStep::TempCreate) != 0) {
+    switch (ReplaceThroughTemporary(AT_FDCWD, real.get(), content,
+                                    {st.st_uid, st.st_gid, st.st_mode, true})) {
+    case TTempReplaceResult::Done:
+        return TRenameResult::Done;
+    case TTempReplaceResult::NotStarted:
         return TRenameResult::NotPossible;
+    case TTempReplaceResult::Failed:
+        break;
     }
-    TFd out(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!out.Valid()) {
-        return TRenameResult::NotPossible;
-    }
-    // Owner and group first: changing them may clear the set-id bits that the mode restores.
-    if (::fchown(out.Get(), st.st_uid, st.st_gid) != 0 ||
-        ::fchmod(out.Get(), st.st_mode & 07777) != 0) {
-        out.Reset();
-        ::unlink(temp.c_str());
-        return TRenameResult::NotPossible;
-    }
-    const bool written = WriteAll(out.Get(), content, TWriteStep::TempWrite) == 0 && out.Close();
-    if (!written || InjectedFault(TWriteStep::Rename) != 0 ||
-        ::rename(temp.c_str(), target.c_str()) != 0) {
-        out.Reset();
-        ::unlink(temp.c_str());
-        return TRenameResult::Failed;
-    }
-    return TRenameResult::Done;
+    return TRenameResult::Failed;
 }
 
 } // namespace
-
-TScopedWriteFaults::TScopedWriteFaults(TWriteFaults faults) {
-    gFaults = new TWriteFaults(std::move(faults));
-}
-
-TScopedWriteFaults::~TScopedWriteFaults() {
-    delete gFaults;
-    gFaults = nullptr;
-}
 
 TFileContent ReadWholeFile(const std::string& path) {
     return ReadWholeFileAt(AT_FDCWD, path.c_str(), path);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/TempFileReplace.h"
+#include "platform/WriteFaults.h"
 
 // What a file was when it was read, so that a later write can tell whether the bytes read
 // are still the file's content.
@@ -44,26 +46,3 @@ bool IsReadOnlyFile(const std::string& path);
 // cannot be reserved or the write fails.
 void WriteFileSafely(const std::string& path, std::string_view content,
                      const TFileContent* loaded = nullptr);
-
-// A seam for tests: fail a chosen step of the write path with a chosen errno.
-enum class TWriteStep { Open, Reserve, Write, Truncate, Close, TempCreate, TempWrite, Rename };
-
-struct TWriteFaults {
-    // Called before each step (and before each write request); a non-zero result is the
-    // errno with which that step fails.
-    std::function<int(TWriteStep step)> Fail;
-    // Largest single write request, so that a failure can strike in the middle of a file.
-    std::size_t MaxWriteChunk = static_cast<std::size_t>(-1);
-};
-
-// Installs faults for the lifetime of the object.
-class TScopedWriteFaults {
-public:
-    explicit TScopedWriteFaults(TWriteFaults faults);
-    ~TScopedWriteFaults();
-    TScopedWriteFaults(const TScopedWriteFaults&) = delete;
-    TScopedWriteFaults& operator=(const TScopedWriteFaults&) = delete;
-};
-
-// The prefix of the temporary files the write path makes beside a file it replaces.
-inline constexpr std::string_view kTempFilePrefix = ".zeroraz-";

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/PathText.h"
 #include "scan/FixedDrives.h"
 
 // The state of one walk; every Execute has its own, so nothing a handler starts can
@@ -125,10 +126,7 @@ void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, int par
     walk.Path.emplace_back(self.st_dev, self.st_ino);
     TOpenListing listing(dir, walk.Path);
 
-    std::string prefix = directory;
-    if (prefix.empty() || prefix.back() != '/') {
-        prefix.push_back('/');
-    }
+    const std::string prefix = DirectoryPrefix(directory);
     const std::size_t prefixLength = prefix.size();
     std::string path;
     while (const dirent* entry = ::readdir(dir)) {

@@ -1,9 +1,8 @@
 #include "settings/Settings.h"
 
-#include <array>
-
 #include "platform/CodePage.h"
 #include "platform/ProgramPaths.h"
+#include "platform/RuleLayout.h"
 #include "settings/SettingsFileName.h"
 
 std::string ExeFileName;
@@ -11,32 +10,6 @@ std::string IniFileName;
 std::unique_ptr<TIniFile> IniFile;
 
 namespace {
-
-constexpr const char* kSection = "config";
-
-struct TSettingsKey {
-    int EditNumber; // the key is "name" followed by this number
-    const char* Default;
-};
-
-constexpr std::array<TSettingsKey, 12> kKeys = {{
-    {1, "$#$"},
-    {4, "$#$"},
-    {6, "$#$"},
-    {8, "$#$"},
-    {2, ""},
-    {5, ""},
-    {7, ""},
-    {9, ""},
-    {3, ".html"},
-    {10, ".html"},
-    {11, ".html"},
-    {12, ".html"},
-}};
-
-std::string KeyName(const TSettingsKey& key) {
-    return "name" + std::to_string(key.EditNumber);
-}
 
 // Creates IniFile for one operation and releases it however the operation ends.
 class TIniFileInUse {
@@ -53,15 +26,18 @@ public:
 
 void ReadSettings(const std::string& iniFileName, TRuleFields& fields) {
     const TIniFileInUse inUse(iniFileName);
-    for (const TSettingsKey& key : kKeys) {
-        fields.SetText(key.EditNumber, IniFile->ReadString(kSection, KeyName(key), key.Default));
+    for (const TRuleField& field : kRuleFieldsByRole) {
+        fields.SetText(field.EditNumber, IniFile->ReadString(std::string(kSettingsSection),
+                                                             RuleSettingsKey(field.EditNumber),
+                                                             std::string(field.Default)));
     }
 }
 
 void WriteSettings(const std::string& iniFileName, const TRuleFields& fields) {
     const TIniFileInUse inUse(iniFileName);
-    for (const TSettingsKey& key : kKeys) {
-        IniFile->WriteString(kSection, KeyName(key), fields.GetText(key.EditNumber));
+    for (const TRuleField& field : kRuleFieldsByRole) {
+        IniFile->WriteString(std::string(kSettingsSection), RuleSettingsKey(field.EditNumber),
+                             fields.GetText(field.EditNumber));
     }
 }
 

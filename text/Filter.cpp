@@ -1,10 +1,10 @@
 #include "text/Filter.h"
 
-#include "text/Replace.h"
+#include "text/Search.h"
 
 bool PathMatchesFilters(std::string_view path, const TFileFilters& filters) {
     for (const std::string& filter : filters) {
-        if (ContainsExact(path, filter)) {
+        if (FindBytes(path, filter) != std::string_view::npos) {
             return true;
         }
     }

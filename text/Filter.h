@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
-// The four file-name filters, tried in this order.
-using TFileFilters = std::array<std::string, 4>;
+#include "platform/RuleLayout.h"
+
+// The file-name filters, tried in this order.
+using TFileFilters = std::array<std::string, kFilterCount>;
 
 // Whether any filter occurs in the full path as a run of bytes, exact case; an empty
 // filter never matches.

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/RuleLayout.h"
+
 class TCodePage;
 class TStringList;
 
@@ -13,8 +15,8 @@ struct TReplacePair {
     std::string Replacement;
 };
 
-// The four pairs, applied in this order, each to the text the one before it left.
-using TReplacePairs = std::array<TReplacePair, 4>;
+// The pairs, applied in this order, each to the text the one before it left.
+using TReplacePairs = std::array<TReplacePair, kPairCount>;
 
 // The exact-case test: does search occur in text, byte for byte? An empty search text
 // never occurs.
@@ -26,7 +28,7 @@ bool ContainsExact(std::string_view text, std::string_view search);
 std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view search,
                                  std::string_view replacement, const TCodePage& codePage);
 
-// The four pairs on every line of the list, storing a line only where a pair's test
+// The pairs on every line of the list, storing a line only where a pair's test
 // succeeded on it. Answers whether any test succeeded (the changed flag).
 bool ReplaceInLines(TStringList& lines, const TReplacePairs& pairs, const TCodePage& codePage);
 

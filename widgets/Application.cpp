@@ -29,7 +29,7 @@ void TApplicationObject::SetTitle(const QString& title) {
     TitleText() = title;
 }
 
-void TApplicationObject::SetHintColor(const QColor& color) {
+void TApplicationObject::SetHintColour(const QColor& color) {
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::ToolTipBase, color);
     QApplication::setPalette(palette);
@@ -39,7 +39,7 @@ void TApplicationObject::SetHintColor(const QColor& color) {
     QToolTip::setPalette(tipPalette);
 }
 
-QColor TApplicationObject::HintColor() const {
+QColor TApplicationObject::HintColour() const {
     return QToolTip::palette().color(QPalette::ToolTipBase);
 }
 

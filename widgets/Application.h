@@ -18,8 +18,8 @@ QString ApplicationTitle();
 // The few duties of the application object that the main window relies on: the title, the
 // tooltip colour, minimising and restoring the whole program, and its taskbar button.
 //
-// On Linux the taskbar button belongs to the main window itself, so the application counts
-// as minimised exactly when the user (or Minimize()) has minimised the main window.
+// The taskbar button belongs to the main window itself, so the application counts as
+// minimised exactly when the user (or Minimize()) has minimised the main window.
 class TApplicationObject : public QObject {
     Q_OBJECT
 
@@ -30,8 +30,8 @@ public:
     void SetTitle(const QString& title);
     QString Title() const { return ApplicationTitle(); }
     // The background colour of every tooltip the program shows.
-    void SetHintColor(const QColor& color);
-    QColor HintColor() const;
+    void SetHintColour(const QColor& color);
+    QColor HintColour() const;
 
     // The window whose minimising minimises the application; not owned.
     void SetMainWindow(QWidget* window);
@@ -49,9 +49,9 @@ public:
     void Restore();
     bool IsMinimized() const { return FMinimized; }
 
-    // Stands for showing and hiding the application's own taskbar window. Linux has no such
-    // window: the taskbar button comes and goes with the main window, so this only records
-    // the wish, and hiding or showing the main window does the rest.
+    // Shows or hides the program's taskbar button. The button comes and goes with the main
+    // window, so this only records the wish, and hiding or showing the main window does the
+    // rest.
     void ShowApplicationWindow(bool show);
     bool ApplicationWindowShown() const { return FApplicationWindowShown; }
 

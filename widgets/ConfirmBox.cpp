@@ -67,6 +67,7 @@ void TConfirmBox::keyPressEvent(QKeyEvent* event) {
 void TConfirmBox::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         FAnswer = TConfirmAnswer::Closed;
+        adjustSize();
         CentreOnScreen(*this);
         FYes->setFocus();
     }

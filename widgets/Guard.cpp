@@ -6,14 +6,8 @@
 
 #include <QString>
 
-#include "platform/CodePage.h"
 #include "platform/Exceptions.h"
-
-namespace {
-QString FromCodePage(const std::string& text) {
-    return QString::fromStdString(TCodePage::FromLocale().ToUtf8(text));
-}
-} // namespace
+#include "widgets/CodePageText.h"
 
 void ShowCurrentFailure(TDialogs& dialogs, QWidget* parent) noexcept {
     if (!std::current_exception()) {

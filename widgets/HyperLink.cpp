@@ -17,7 +17,7 @@ const QColor kLinkFuchsia(255, 0, 255);
 } // namespace
 
 TcwHyperLink::TcwHyperLink(QWidget* parent)
-    : QWidget(parent), FNormalColor(kLinkBlue), FTextColor(kLinkBlue), FOpener(DefaultOpener) {
+    : QWidget(parent), FNormalColour(kLinkBlue), FTextColour(kLinkBlue), FOpener(DefaultOpener) {
     setFont(DefaultFont());
 }
 
@@ -56,18 +56,18 @@ void TcwHyperLink::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), FColor.isValid() ? FColor : palette().color(QPalette::Window));
     painter.setFont(font());
-    painter.setPen(FTextColor);
+    painter.setPen(FTextColour);
     painter.drawText(3, 1 + metrics.ascent(), FCaption);
 }
 
 void TcwHyperLink::enterEvent(QEnterEvent* event) {
-    FTextColor = kLinkRed;
+    FTextColour = kLinkRed;
     update();
     QWidget::enterEvent(event);
 }
 
 void TcwHyperLink::leaveEvent(QEvent* event) {
-    FTextColor = FNormalColor;
+    FTextColour = FNormalColour;
     update();
     QWidget::leaveEvent(event);
 }
@@ -79,7 +79,7 @@ void TcwHyperLink::mousePressEvent(QMouseEvent* event) {
             FOpener(QUrl(FURL));
         } catch (...) {
         }
-        FNormalColor = kLinkFuchsia;
+        FNormalColour = kLinkFuchsia;
     }
     QWidget::mousePressEvent(event);
 }

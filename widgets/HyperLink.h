@@ -32,8 +32,8 @@ public:
     void SetColor(const QColor& color);
 
     // The colour the caption is drawn in now, and the one it returns to when the pointer leaves.
-    const QColor& TextColor() const { return FTextColor; }
-    const QColor& NormalColor() const { return FNormalColor; }
+    const QColor& TextColour() const { return FTextColour; }
+    const QColor& NormalColour() const { return FNormalColour; }
 
     // Replaces the way the target is opened; an empty opener restores DefaultOpener.
     void SetOpener(TOpener opener);
@@ -54,7 +54,7 @@ private:
     QString FCaption;
     QString FURL;
     QColor FColor;
-    QColor FNormalColor;
-    QColor FTextColor;
+    QColor FNormalColour;
+    QColor FTextColour;
     TOpener FOpener;
 };

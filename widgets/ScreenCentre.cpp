@@ -6,7 +6,6 @@
 #include <QWidget>
 
 void CentreOnScreen(QWidget& window) {
-    window.adjustSize();
     QScreen* screen = window.parentWidget() != nullptr ? window.parentWidget()->screen() : nullptr;
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();

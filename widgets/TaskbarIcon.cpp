@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/CodePage.h"
+#include "widgets/CodePageText.h"
 
 TantTaskbarIcon::TantTaskbarIcon(QObject* parent)
     : QObject(parent), FTrayIcon(new QSystemTrayIcon(this)) {
@@ -34,10 +34,6 @@ void TantTaskbarIcon::SetPopupMenu(QMenu* menu) {
     FTrayIcon->setContextMenu(menu);
 }
 
-bool TantTaskbarIcon::Available() {
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
 void TantTaskbarIcon::Activate(QSystemTrayIcon::ActivationReason reason) {
     // Qt reports a double click as Trigger for its first press, then DoubleClick: only the
     // Trigger counts. The right button's menu is shown by QSystemTrayIcon itself.
@@ -61,7 +57,7 @@ QString TrayHintText(const QString& hint, const TCodePage& codePage, int maxByte
     qsizetype end = 0;
     while (end < hint.size()) {
         const qsizetype length = hint.at(end).isHighSurrogate() && end + 1 < hint.size() ? 2 : 1;
-        bytes += codePage.FromUtf8(hint.mid(end, length).toStdString()).size();
+        bytes += ToCodePage(hint.mid(end, length), codePage).size();
         if (bytes > static_cast<std::size_t>(maxBytes)) {
             break;
         }

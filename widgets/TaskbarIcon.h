@@ -12,7 +12,7 @@
 class TCodePage;
 
 // The notification-area icon of the main window. It exists as an object whether or not the
-// desktop has a notification area (Available()); where there is one, the icon shows while
+// desktop has a notification area; where there is one, the icon shows while
 // Visible is true and an icon is set, and goes away with the component.
 //
 // Modal windows: Qt blocks the icon's mouse input while an application-modal window is
@@ -42,8 +42,6 @@ public:
     // dropped here.
     std::function<void()> OnClick;
 
-    // Whether the desktop has a notification area to show the icon in.
-    static bool Available();
     // The icon as Qt holds it (tooltip, picture, menu, visibility).
     const QSystemTrayIcon& TrayIcon() const { return *FTrayIcon; }
 

@@ -81,21 +81,21 @@ private slots:
         auto* link = FForm->findChild<TcwHyperLink*>("cwHyperLink2");
         FForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(FForm));
-        QCOMPARE(link->TextColor(), QColor(Qt::blue));
+        QCOMPARE(link->TextColour(), QColor(Qt::blue));
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QCoreApplication::sendEvent(link, &enter);
-        QCOMPARE(link->TextColor(), QColor(Qt::red));
+        QCOMPARE(link->TextColour(), QColor(Qt::red));
         QTest::mousePress(link, Qt::LeftButton, {}, QPoint(4, 4));
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(link, &leave);
-        QCOMPARE(link->TextColor(), QColor(255, 0, 255));
+        QCOMPARE(link->TextColour(), QColor(255, 0, 255));
 
         // The close box hides the window; the next showing is the same window.
         QVERIFY(FForm->close());
         QVERIFY(!FForm->isVisible());
         ShowModalAnd(*FForm, [&] {
             QVERIFY(FForm->isVisible());
-            QCOMPARE(link->TextColor(), QColor(255, 0, 255));
+            QCOMPARE(link->TextColour(), QColor(255, 0, 255));
         });
         QCOMPARE(FOpened.size(), 1);
     }

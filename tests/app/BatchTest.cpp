@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "tests/app/FormFixture.h"
+#include "tests/common/PathText.h"
 #include "tests/common/QtTestMain.h"
 
 namespace {
@@ -12,10 +13,6 @@ namespace {
 QStringList Sorted(QStringList list) {
     list.sort();
     return list;
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 } // namespace
@@ -42,7 +39,8 @@ private slots:
         QCOMPARE(ReadBytes(tree + "/b.html"), std::string("nothing\n"));
         QCOMPARE(ReadBytes(tree + "/c.txt"), std::string("foo\n"));
         QCOMPARE(ReadBytes(tree + "/sub/d.html.bak"), std::string("x baz\r\n"));
-        QCOMPARE(Sorted(f.Rows()), QStringList({Q(tree + "/a.html"), Q(tree + "/sub/d.html.bak")}));
+        QCOMPARE(Sorted(f.Rows()),
+                 QStringList({QPath(tree + "/a.html"), QPath(tree + "/sub/d.html.bak")}));
         QCOMPARE(f.Form->StatusPanelText(1), QStringLiteral("2"));
         QCOMPARE(ChangedCount, 2);
         // The progress line keeps the last text of the walk: a file or a directory.
@@ -57,13 +55,13 @@ private slots:
         const std::string tree = f.Dir / "empty";
         std::filesystem::create_directories(tree);
         f.RunBatch(tree);
-        QCOMPARE(f.Progress(), QStringLiteral("找到下级目录: ") + Q(tree));
+        QCOMPARE(f.Progress(), QStringLiteral("找到下级目录: ") + QPath(tree));
         QCOMPARE(f.Form->StatusPanelText(1), QStringLiteral("0"));
         QCOMPARE(f.Rows(), QStringList());
 
         f.Dir.Write("files/only.html", "no rule text here");
         f.RunBatch(f.Dir / "files");
-        QCOMPARE(f.Progress(), QStringLiteral("当前搜索文件: ") + Q(f.Dir / "files/only.html"));
+        QCOMPARE(f.Progress(), QStringLiteral("当前搜索文件: ") + QPath(f.Dir / "files/only.html"));
     }
 
     void TwoBatchesInARowStartAfresh_CancelKeepsTheLast() {
@@ -74,13 +72,13 @@ private slots:
         f.RunBatch(f.Dir / "one");
         QCOMPARE(f.Rows().size(), 2);
         f.RunBatch(f.Dir / "two");
-        QCOMPARE(f.Rows(), QStringList({Q(f.Dir / "two/c.html")}));
+        QCOMPARE(f.Rows(), QStringList({QPath(f.Dir / "two/c.html")}));
         QCOMPARE(f.Form->StatusPanelText(1), QStringLiteral("1"));
 
         const QString progress = f.Progress();
         f.Dialogs.NextDirectoryCancel();
         f.Form->ui->SpeedButton3->click();
-        QCOMPARE(f.Rows(), QStringList({Q(f.Dir / "two/c.html")}));
+        QCOMPARE(f.Rows(), QStringList({QPath(f.Dir / "two/c.html")}));
         QCOMPARE(f.Form->StatusPanelText(1), QStringLiteral("1"));
         QCOMPARE(f.Progress(), progress);
     }
@@ -92,7 +90,7 @@ private slots:
         std::filesystem::create_symlink(f.Dir / "nowhere", tree + "/broken.html");
         f.RunBatch(tree);
         QCOMPARE(f.Dialogs.Errors(), QStringList({QStringLiteral("Cannot open file ") +
-                                                  Q(tree + "/broken.html") + "."}));
+                                                  QPath(tree + "/broken.html") + "."}));
         // Whatever the batch did before the unreadable file stays done and shown.
         QCOMPARE(f.Rows().size(), ChangedCount);
         QCOMPARE(f.Form->StatusPanelText(1), QString::number(ChangedCount));
@@ -108,7 +106,8 @@ private slots:
         ::chmod((tree + "/ro.html").c_str(), 0444);
         f.RunBatch(tree);
         QCOMPARE(ReadBytes(tree + "/ro.html"), std::string("$#$\n"));
-        QCOMPARE(Sorted(f.Rows()), QStringList({Q(tree + "/rw1.html"), Q(tree + "/rw2.html")}));
+        QCOMPARE(Sorted(f.Rows()),
+                 QStringList({QPath(tree + "/rw1.html"), QPath(tree + "/rw2.html")}));
         QVERIFY(f.Dialogs.Errors().isEmpty());
     }
 
@@ -151,7 +150,7 @@ private slots:
         f.Dir.Write("site/a.html", "$#$");
         f.RunBatch(f.Dir / "site");
         const std::string saved = f.Dir / "rows.txt";
-        f.Dialogs.NextSaveFileName(Q(saved));
+        f.Dialogs.NextSaveFileName(QPath(saved));
         f.Form->ui->SpeedButton5->click();
         QCOMPARE(ReadBytes(saved), (f.Dir / "site/a.html") + "\n");
     }

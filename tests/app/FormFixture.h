@@ -9,10 +9,11 @@
 #include <QTreeWidget>
 
 #include "app/Unit1.h"
+#include "tests/common/PathText.h"
 #include "tests/common/TempDir.h"
 #include "ui_Unit1.h"
 #include "widgets/Application.h"
-#include "widgets/ScriptedDialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 
 // A main window as start-up makes it, with its dialogs answered by the test and its
 // settings file in a fresh configuration directory.
@@ -48,7 +49,7 @@ struct TFormFixture {
     }
     // One batch from the Directory button, with the chooser answered by directory.
     void RunBatch(const std::string& directory) {
-        Dialogs.NextDirectory(QString::fromStdString(directory));
+        Dialogs.NextDirectory(QPath(directory));
         Form->ui->SpeedButton3->click();
     }
 };

@@ -18,11 +18,3 @@ TEST(Exceptions, MessagesAndTree) {
     const EStringListError index(3);
     EXPECT_EQ(dynamic_cast<const EStreamError*>(static_cast<const Exception*>(&index)), nullptr);
 }
-
-TEST(Exceptions, ErrorBoxTextAppendsAFullStopOnlyAfterHigherBytes) {
-    EXPECT_EQ(ErrorBoxText("Cannot open file /w/a.html"), "Cannot open file /w/a.html.");
-    EXPECT_EQ(ErrorBoxText("Done."), "Done.");
-    EXPECT_EQ(ErrorBoxText("ends in a dash -"), "ends in a dash -");
-    EXPECT_EQ(ErrorBoxText(""), "");
-    EXPECT_EQ(ErrorBoxText("目录"), "目录.");
-}

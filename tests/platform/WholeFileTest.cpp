@@ -9,6 +9,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/WholeFile.h"
+#include "tests/common/ExpectFailure.h"
 #include "tests/common/SmallFilesystem.h"
 #include "tests/common/TempDir.h"
 
@@ -46,12 +47,8 @@ TEST(ReadWholeFile, ReadsEveryByteAndRefusesWhatIsNoRegularFile) {
     ::mkfifo((dir / "fifo.html").c_str(), 0644);
     fs::create_symlink(dir / "missing", dir / "dangling.html");
     for (const char* name : {"fifo.html", "dangling.html", "missing.html", ""}) {
-        try {
-            ReadWholeFile(dir / name);
-            ADD_FAILURE() << name;
-        } catch (const EFOpenError& e) {
-            EXPECT_EQ(e.Message(), "Cannot open file " + (dir / name));
-        }
+        EXPECT_EQ(FailureMessage<EFOpenError>([&] { ReadWholeFile(dir / name); }),
+                  "Cannot open file " + (dir / name));
     }
 }
 
@@ -90,12 +87,8 @@ TEST(WriteFileSafely, ReadOnlyMeansNoWriteBitForRootToo) {
     const std::string path = dir.Write("a.html", kOld);
     ::chmod(path.c_str(), 0444);
     EXPECT_TRUE(IsReadOnlyFile(path));
-    try {
-        WriteFileSafely(path, kNew);
-        ADD_FAILURE();
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + path);
-    }
+    EXPECT_EQ(FailureMessage<EFCreateError>([&] { WriteFileSafely(path, kNew); }),
+              "Cannot create file " + path);
     EXPECT_EQ(ReadBytes(path), kOld);
 }
 

@@ -6,7 +6,8 @@
 
 #include "platform/Exceptions.h"
 #include "settings/Settings.h"
-#include "tests/settings/ConfigHome.h"
+#include "tests/common/ExpectFailure.h"
+#include "tests/common/ConfigHome.h"
 
 namespace {
 
@@ -96,12 +97,8 @@ TEST(Settings, ARefusedWriteRaisesAndWritesNoLaterKey) {
         const std::string path = home.Write(kFile, "[config]\r\nname1=old\r\n");
         ::chmod(path.c_str(), 0444);
         TFakeFields fields;
-        try {
-            WriteSettings(kFile, fields);
-            FAIL() << "no exception";
-        } catch (const EIniFileException& e) {
-            EXPECT_EQ(e.Message(), "Unable to write to zeroraz.ini");
-        }
+        EXPECT_EQ(FailureMessage<EIniFileException>([&] { WriteSettings(kFile, fields); }),
+                  "Unable to write to zeroraz.ini");
         EXPECT_EQ(ReadBytes(path), "[config]\r\nname1=old\r\n");
         EXPECT_EQ(IniFile, nullptr);
     }

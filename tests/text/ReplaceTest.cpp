@@ -1,24 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/CodePage.h"
+#include "tests/common/CodePages.h"
 #include "text/Filter.h"
 #include "text/Replace.h"
-#include "text/Rewrite.h"
 #include "text/StringList.h"
-#include "tests/common/TempDir.h"
-
-#include <sys/stat.h>
 
 namespace {
-
-const TCodePage& Gb2312() {
-    static const TCodePage page("GB2312");
-    return page;
-}
-const TCodePage& Utf8() {
-    static const TCodePage page("UTF-8");
-    return page;
-}
 
 struct PassResult {
     bool changed;
@@ -97,26 +85,6 @@ TEST(Replace, ThePassKeepsTheLineRulesAtEveryLineEnd) {
     }
 }
 
-TEST(Replace, ADryRunAnswersAndWritesNothing) {
-    TTempDir dir;
-    const std::string changing = dir.Write("a.html", "x$#$\n");
-    const std::string plain = dir.Write("b.html", "plain\n");
-    const std::string readOnly = dir.Write("c.html", "$#$\n");
-    ::chmod(readOnly.c_str(), 0444);
-    struct Case {
-        std::string path;
-        bool would;
-    } cases[] = {{changing, true}, {plain, false}, {readOnly, false}};
-    for (const Case& c : cases) {
-        TStringList list;
-        list.LoadLines(c.path);
-        const std::string before = ReadBytes(c.path);
-        EXPECT_EQ(RewriteIfChanged(list, c.path, Pairs({{"$#$", ""}}), Utf8(), true), c.would)
-            << c.path;
-        EXPECT_EQ(ReadBytes(c.path), before);
-    }
-}
-
 TEST(Replace, MatchesNeverBeginInsideACharacter) {
     struct Case {
         const char* name;
@@ -140,25 +108,6 @@ TEST(Replace, MatchesNeverBeginInsideACharacter) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ReplaceAllIgnoreCase(c.text, c.search, c.replacement, c.page), c.expected);
     }
-}
-
-TEST(Replace, ATestThatPassesAcrossABoundaryStillRewritesTheFile) {
-    TTempDir dir;
-    const std::string path = dir.Write("a.html", "\xD6\xD0\xD6\xD0\n");
-    TStringList list;
-    list.LoadLines(path);
-    EXPECT_TRUE(RewriteIfChanged(list, path, Pairs({{"\xD0\xD6", "X"}}), Gb2312()));
-    EXPECT_EQ(ReadBytes(path), "\xD6\xD0\xD6\xD0\r\n");
-}
-
-TEST(Replace, AFileWithANulByteIsNeverWrittenBack) {
-    TTempDir dir;
-    const std::string bytes("a$#$\n\0binary", 12);
-    const std::string path = dir.Write("a.html", bytes);
-    TStringList list;
-    list.LoadLines(path);
-    EXPECT_FALSE(RewriteIfChanged(list, path, Pairs({{"$#$", ""}}), Utf8()));
-    EXPECT_EQ(ReadBytes(path), bytes);
 }
 
 TEST(Replace, AMillionOccurrencesOnOneLine) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/Exceptions.h"
+#include "tests/common/ExpectFailure.h"
 #include "tests/common/TempDir.h"
 #include "text/StringList.h"
 
@@ -74,12 +75,8 @@ TEST(StringList, IndicesOutsideTheListRaise) {
     TStringList list;
     list.LoadBytes("a\nb");
     for (std::int32_t index : {-1, 2}) {
-        try {
-            list.GetLine(index);
-            ADD_FAILURE();
-        } catch (const EStringListError& e) {
-            EXPECT_EQ(e.Message(), "List index out of bounds (" + std::to_string(index) + ")");
-        }
+        EXPECT_EQ(FailureMessage<EStringListError>([&] { list.GetLine(index); }),
+                  "List index out of bounds (" + std::to_string(index) + ")");
         EXPECT_THROW(list.PutLine(index, "x"), EStringListError);
     }
 }
@@ -88,12 +85,8 @@ TEST(StringList, AFileThatCannotBeOpenedLeavesTheListAlone) {
     TTempDir dir;
     TStringList list;
     list.LoadBytes("kept");
-    try {
-        list.LoadLines(dir / "missing.html");
-        ADD_FAILURE();
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file " + (dir / "missing.html"));
-    }
+    EXPECT_EQ(FailureMessage<EFOpenError>([&] { list.LoadLines(dir / "missing.html"); }),
+              "Cannot open file " + (dir / "missing.html"));
     EXPECT_EQ(list.GetLine(0), "kept");
 }
 
@@ -103,11 +96,7 @@ TEST(StringList, SavingOverAReadOnlyFileRaisesAndChangesNothing) {
     TStringList list;
     list.LoadLines(path);
     ::chmod(path.c_str(), 0444);
-    try {
-        list.SaveLines(path);
-        ADD_FAILURE();
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + path);
-    }
+    EXPECT_EQ(FailureMessage<EFCreateError>([&] { list.SaveLines(path); }),
+              "Cannot create file " + path);
     EXPECT_EQ(ReadBytes(path), "a\nb\n");
 }

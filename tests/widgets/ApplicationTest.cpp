@@ -52,8 +52,8 @@ private slots:
 
     void HintColourIsTheTooltipBackground() {
         TApplicationObject application;
-        application.SetHintColor(QColor(0, 255, 0));
-        QCOMPARE(application.HintColor(), QColor(0, 255, 0));
+        application.SetHintColour(QColor(0, 255, 0));
+        QCOMPARE(application.HintColour(), QColor(0, 255, 0));
         QWidget window;
         window.show();
         QToolTip::showText(window.mapToGlobal(QPoint(10, 10)), QStringLiteral("提示"), &window);

@@ -4,10 +4,12 @@
 #include <QUrl>
 
 #include "platform/Exceptions.h"
+#include "tests/common/ExpectFailure.h"
+#include "tests/common/PathText.h"
 #include "tests/common/QtTestMain.h"
 #include "tests/common/TempDir.h"
 #include "tests/widgets/ModalDriver.h"
-#include "widgets/ScriptedDialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 
 class TDialogsTest : public QObject {
     Q_OBJECT
@@ -30,12 +32,8 @@ private slots:
         QCOMPARE(directory, QStringLiteral("/srv/www"));
         QVERIFY(!dialogs.SelectDirectory(nullptr, directory));
         QCOMPARE(directory, QStringLiteral("/srv/www"));
-        try {
-            dialogs.SelectDirectory(nullptr, directory);
-            QFAIL("the chooser's failure was not thrown");
-        } catch (const Exception& failure) {
-            QCOMPARE(failure.Message(), std::string("Unable to create directory"));
-        }
+        QCOMPARE(FailureMessage<Exception>([&] { dialogs.SelectDirectory(nullptr, directory); }),
+                 std::string("Unable to create directory"));
         QCOMPARE(dialogs.SaveFileName(nullptr), QStringLiteral("/tmp/list.txt"));
         dialogs.OpenUrl(QUrl(QStringLiteral("mailto:a@b.c")));
 
@@ -59,7 +57,7 @@ private slots:
 
     void SaveDialogOffersTextFiles() {
         TTempDir temp;
-        const QString target = QString::fromStdString(temp / "results");
+        const QString target = QPath(temp / "results");
         WhenModal<QFileDialog>([&](QFileDialog& dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("搜索结果保存为"));
             QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);

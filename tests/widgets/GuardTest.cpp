@@ -8,7 +8,7 @@
 #include "platform/Exceptions.h"
 #include "tests/common/QtTestMain.h"
 #include "widgets/Guard.h"
-#include "widgets/ScriptedDialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 
 Q_DECLARE_METATYPE(std::function<void()>)
 

@@ -14,10 +14,12 @@
 #include <QTreeWidget>
 
 #include "platform/Exceptions.h"
+#include "tests/common/ExpectFailure.h"
 #include "tests/common/QtTestMain.h"
 #include "tests/common/TempDir.h"
 #include "tests/widgets/ModalDriver.h"
-#include "widgets/ScriptedDialogs.h"
+#include "tests/common/PathText.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "widgets/SelectDirDlg.h"
 
 Q_DECLARE_METATYPE(TConfirmAnswer)
@@ -25,13 +27,9 @@ Q_DECLARE_METATYPE(TConfirmAnswer)
 namespace {
 const QString kCreateQuestion = QStringLiteral("指定的目录不存在. 创建吗?");
 
-QString Q(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
 // The directory as the chooser shows it: symbolic links on the way resolved.
 QString Canonical(const std::string& path) {
-    return QFileInfo(Q(path)).canonicalFilePath();
+    return QFileInfo(QPath(path)).canonicalFilePath();
 }
 
 bool IsDir(const QString& path) {
@@ -121,7 +119,7 @@ private slots:
     void OpensOnTheGivenDirectory() {
         TScriptedDialogs dialogs;
         TSelectDirDlg dialog(dialogs);
-        dialog.SetDirectory(Q(*FTemp / "alpha"));
+        dialog.SetDirectory(QPath(*FTemp / "alpha"));
         QCOMPARE(dialog.CurrentDirectory(), FRoot + "/alpha");
         QCOMPARE(Child<QLineEdit>(dialog, "DirEdit")->text(), FRoot + "/alpha");
         QCOMPARE(Files(dialog), (QStringList{"a.txt", "b.html"}));
@@ -321,12 +319,8 @@ private slots:
         });
         TSelectDirDlg dialog(dialogs);
         QString directory = FRoot;
-        try {
-            dialog.Execute(directory);
-            QFAIL("no exception");
-        } catch (const Exception& failure) {
-            QCOMPARE(failure.Message(), std::string("Unable to create directory"));
-        }
+        QCOMPARE(FailureMessage<Exception>([&] { dialog.Execute(directory); }),
+                 std::string("Unable to create directory"));
         QCOMPARE(directory, FRoot);
         QCOMPARE(dialogs.ConfirmTexts(), QStringList{kCreateQuestion});
         QVERIFY(QFileInfo(FRoot + "/plain.txt").isFile());

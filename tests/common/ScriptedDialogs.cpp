@@ -1,4 +1,4 @@
-#include "widgets/ScriptedDialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 
 #include "platform/Exceptions.h"
 #include "widgets/ErrorBox.h"

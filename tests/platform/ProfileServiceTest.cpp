@@ -11,7 +11,7 @@
 #include "platform/ProgramPaths.h"
 #include "platform/WholeFile.h"
 #include "tests/common/SmallFilesystem.h"
-#include "tests/settings/ConfigHome.h"
+#include "tests/common/ConfigHome.h"
 
 namespace fs = std::filesystem;
 

@@ -60,22 +60,22 @@ private slots:
     void cleanup() { FWindow.reset(); }
 
     void PressOpensOnceAndTurnsFuchsia() {
-        QCOMPARE(FLink->TextColor(), kBlue);
+        QCOMPARE(FLink->TextColour(), kBlue);
         SendEnter(FLink);
-        QCOMPARE(FLink->TextColor(), kRed);
+        QCOMPARE(FLink->TextColour(), kRed);
 
         QTest::mousePress(FLink, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(FOpened, QList<QUrl>{QUrl(QStringLiteral("http://soft.zeroraz.example/"))});
-        QCOMPARE(FLink->TextColor(), kRed);
+        QCOMPARE(FLink->TextColour(), kRed);
         QTest::mouseRelease(FLink, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(FOpened.size(), 1);
 
         SendLeave(FLink);
-        QCOMPARE(FLink->TextColor(), kFuchsia);
+        QCOMPARE(FLink->TextColour(), kFuchsia);
         SendEnter(FLink);
-        QCOMPARE(FLink->TextColor(), kRed);
+        QCOMPARE(FLink->TextColour(), kRed);
         SendLeave(FLink);
-        QCOMPARE(FLink->TextColor(), kFuchsia);
+        QCOMPARE(FLink->TextColour(), kFuchsia);
 
         QTest::mouseClick(FLink, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(FOpened.size(), 2);
@@ -92,15 +92,15 @@ private slots:
         QTest::mouseClick(FLink, button, {}, QPoint(5, 5));
         SendLeave(FLink);
         QVERIFY(FOpened.isEmpty());
-        QCOMPARE(FLink->NormalColor(), kBlue);
-        QCOMPARE(FLink->TextColor(), kBlue);
+        QCOMPARE(FLink->NormalColour(), kBlue);
+        QCOMPARE(FLink->TextColour(), kBlue);
     }
 
     void FailingOpenerStillTurnsFuchsia() {
         FLink->SetOpener([](const QUrl&) { throw std::runtime_error("no browser"); });
         QTest::mousePress(FLink, Qt::LeftButton, {}, QPoint(5, 5));
         SendLeave(FLink);
-        QCOMPARE(FLink->TextColor(), kFuchsia);
+        QCOMPARE(FLink->TextColour(), kFuchsia);
     }
 
     void FirstPaintSizesToCaption() {

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "text/Filter.h"
+#include "text/Replace.h"
+
+class TCodePage;
+class TStringList;
+
+// The rules of one batch: the pairs applied to every line and the filters a path must hold.
+struct TBatchRules {
+    TReplacePairs Pairs;
+    TFileFilters Filters;
+};
+
+// What became of one file the walk reported.
+enum class TFileOutcome {
+    NotMatched, // no filter occurs in its path: it was not read
+    Unchanged,  // read, and no search text occurs in it
+    Written,    // written back (in a dry run: would be)
+    PassedOver, // a search text occurs, but the file was left as it was (see the reason)
+};
+
+enum class TPassOverReason {
+    None,
+    ReadOnly, // none of its write bits is set
+    HeldNul,  // binary: its lines lack what followed the NUL byte
+    Failed,   // the pass or the write-back failed (Message tells how)
+};
+
+struct TFileReport {
+    TFileOutcome Outcome = TFileOutcome::NotMatched;
+    TPassOverReason Reason = TPassOverReason::None;
+    std::string Message;
+};
+
+// Where the walk found a file: its full path, and where the scanner can tell, the open
+// directory that lists it and its name there, so that it is opened without the whole path
+// being looked up again (DirectoryFd -1: open by the path).
+struct TFoundFile {
+    const std::string& Path;
+    int DirectoryFd = -1;
+    const char* Name = nullptr;
+};
+
+// The handling of one file of a batch, the same for the window and the command line. A file
+// goes through three phases: the filter test, the load, and the pass with its write-back.
+// The load is not guarded: a file that cannot be read raises EFOpenError, which ends the
+// batch. Every failure inside the pass and the write-back is caught here and reported; the
+// file is then as it was before.
+class TBatchStep {
+public:
+    // dryRun: the pass decides what would be written, and nothing is.
+    TBatchStep(const TCodePage& codePage, bool dryRun = false)
+        : FCodePage(codePage), FDryRun(dryRun) {}
+
+    // Whether any filter occurs in the path (the file takes part in the batch).
+    static bool Matches(std::string_view path, const TFileFilters& filters);
+    // Empties lines and loads the file into it. Raises EFOpenError.
+    static void Load(TStringList& lines, const TFoundFile& file);
+    // The pairs on every line, and the lines saved over the file at path when a search text
+    // occurred. Never raises.
+    TFileReport Rewrite(TStringList& lines, const std::string& path,
+                        const TReplacePairs& pairs) const noexcept;
+
+    // The three phases for one file. Raises EFOpenError.
+    TFileReport Handle(TStringList& lines, const TFoundFile& file, const TBatchRules& rules) const;
+
+private:
+    TFileReport RewriteUnguarded(TStringList& lines, const std::string& path,
+                                 const TReplacePairs& pairs) const;
+
+    const TCodePage& FCodePage;
+    bool FDryRun;
+};

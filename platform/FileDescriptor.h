@@ -1,0 +1,30 @@
+#pragma once
+
+#include <unistd.h>
+
+// An open file descriptor, closed when the object goes.
+class TFd {
+public:
+    explicit TFd(int fd = -1) : FFd(fd) {}
+    ~TFd() { Reset(); }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+
+    int Get() const { return FFd; }
+    bool Valid() const { return FFd >= 0; }
+    void Reset(int fd = -1) {
+        if (FFd >= 0) {
+            ::close(FFd);
+        }
+        FFd = fd;
+    }
+    // Closes and reports whether the close succeeded.
+    bool Close() {
+        const int fd = FFd;
+        FFd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int FFd;
+};
