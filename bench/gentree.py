@@ -167,6 +167,7 @@ def make_oneline(path, count):
 
 
 def main():
+    global SEARCH
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("kind", choices=("tree", "lines", "oneline"))
@@ -175,7 +176,10 @@ def main():
     parser.add_argument("--mib", type=int, default=200)
     parser.add_argument("--count", type=int, default=1000000)
     parser.add_argument("--seed", type=int, default=20240601)
+    parser.add_argument("--search", default=SEARCH.decode(),
+                        help="the search text the pages hold (default %(default)s)")
     args = parser.parse_args()
+    SEARCH = args.search.encode()
     if args.kind == "tree":
         make_tree(args.path, args.pages, args.seed)
     elif args.kind == "lines":

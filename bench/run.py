@@ -13,6 +13,7 @@ import datetime
 import os
 import platform
 import re
+import shlex
 import shutil
 import statistics
 import subprocess
@@ -22,7 +23,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GENERATOR = os.path.join(HERE, "gentree.py")
-SEARCH = "$#$"
+# The default rules zeroraz-cli applies when none are given or saved, from the rule layout
+# (read_rule_layout): every other contender is given the same.
+SEARCH = None
 NO_MATCH_FILTER = ".zeroraz-bench-matches-nothing"
 NO_MATCH_NAME = "zeroraz-cli, filter matching nothing"
 WINDOW_NAME = "window batch (offscreen)"
@@ -65,6 +68,26 @@ class Contender:
         self.runs = runs  # fewer timed runs than the others, for the slowest
 
 
+def read_rule_layout(printer):
+    """Takes the search text from the rule layout the programs are built with; the tree is
+    made for the filter default ".html" and stops the run if the layout says otherwise."""
+    global SEARCH
+    values = {}
+    for line in subprocess.run([printer], check=True, capture_output=True,
+                               text=True).stdout.splitlines():
+        name, _, value = line.partition("=")
+        values[name] = value if value.startswith("(") else "".join(shlex.split(value))
+    if values.get("ZR_FILTER_DEFAULT") != ".html":
+        sys.exit("bench: the tree is made for the filter .html, but the rule layout's default "
+                 "is %r" % values.get("ZR_FILTER_DEFAULT"))
+    SEARCH = values["ZR_SEARCH_DEFAULT"]
+
+
+def sed_removal():
+    """A sed script that removes every occurrence of SEARCH."""
+    return "s/%s//g" % re.sub(r"([][\\/.*^$])", r"\\\1", SEARCH)
+
+
 def tree_contenders(cli, window, tree, sd_runs, rpl_runs, window_runs):
     """The contenders on a tree; a run count of 0 leaves that one out."""
     quoted = "'" + tree.replace("'", "'\\''") + "'"
@@ -76,26 +99,28 @@ def tree_contenders(cli, window, tree, sd_runs, rpl_runs, window_runs):
         Contender("grep -rlF --include='*.html*'",
                   ["grep", "-rlF", "--include=*.html*", "-e", SEARCH, tree], ok_codes=(0, 1)),
         Contender("grep | xargs -r sed -i",
-                  "grep -rlFZ --include='*.html*' -e '$#$' %s | xargs -0 -r sed -i 's/\\$#\\$//g'"
-                  % quoted, shell=True),
+                  "grep -rlFZ --include='*.html*' -e %s %s | xargs -0 -r sed -i %s"
+                  % (shlex.quote(SEARCH), quoted, shlex.quote(sed_removal())), shell=True),
         Contender("find -type f", ["find", tree, "-type", "f"]),
     ]
     if window:
         contenders.append(Contender(WINDOW_NAME, [window, tree], reports_time=True,
                                     runs=window_runs))
     if sd_runs:
-        contenders.append(Contender("find | sd", "%s -exec sd -s '$#$' '' {} +" % found,
+        contenders.append(Contender("find | sd", "%s -exec sd -s %s '' {} +"
+                                    % (found, shlex.quote(SEARCH)),
                                     shell=True, needs="sd", runs=sd_runs))
     if rpl_runs:
-        contenders.append(Contender("find | rpl", "%s -exec rpl -q -F '$#$' '' {} + >/dev/null"
-                                    % found, shell=True, needs="rpl", runs=rpl_runs))
+        contenders.append(Contender("find | rpl", "%s -exec rpl -q -F %s '' {} + >/dev/null"
+                                    % (found, shlex.quote(SEARCH)), shell=True, needs="rpl",
+                                    runs=rpl_runs))
     return contenders
 
 
 def file_contenders(cli, directory, path, read_floor):
     contenders = [
         Contender("zeroraz-cli", [cli, directory]),
-        Contender("sed -i", ["sed", "-i", "s/\\$#\\$//g", path]),
+        Contender("sed -i", ["sed", "-i", sed_removal(), path]),
         Contender("sd", ["sd", "-s", SEARCH, "", path], needs="sd"),
     ]
     if read_floor:
@@ -261,6 +286,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--cli", required=True, help="the zeroraz-cli to time")
     parser.add_argument("--window", help="the window's batch driver (zeroraz-bench-window)")
+    parser.add_argument("--rule-layout", required=True,
+                        help="the rule layout printer the programs are built with (zr-rule-layout)")
     parser.add_argument("--runs", type=int, default=7, help="timed runs of each contender "
                         "(sd: at most 5)")
     parser.add_argument("--large", action="store_true", help="add the 100,000-page row")
@@ -283,6 +310,7 @@ def main():
     args = parser.parse_args()
     if args.quick:
         args.runs = min(args.runs, 2)
+    read_rule_layout(args.rule_layout)
 
     env = dict(os.environ)
     env["LC_ALL"] = env.get("ZR_BENCH_LOCALE", "C.UTF-8")
@@ -320,7 +348,8 @@ def run_all(args, env, cli, window, work, log):
         tree = os.path.join(work, "tree-%d" % pages)
 
         def make():
-            subprocess.run([python, GENERATOR, "tree", pristine, "--pages", str(pages),
+            subprocess.run([python, GENERATOR, "tree", pristine, "--search", SEARCH,
+                            "--pages", str(pages),
                             "--seed", str(args.seed)], check=True)
 
         def restore():
@@ -351,7 +380,7 @@ def run_all(args, env, cli, window, work, log):
 
         def make():
             os.makedirs(directory, exist_ok=True)
-            subprocess.run([python, GENERATOR, kind, pristine] + extra +
+            subprocess.run([python, GENERATOR, kind, pristine, "--search", SEARCH] + extra +
                            ["--seed", str(args.seed)], check=True)
 
         def restore():

@@ -13,7 +13,7 @@ build=${BENCH_BUILD_DIR:-$root/build/bench}
 # bench/ is configured as a project of its own that takes in the whole tree, so the
 # benchmark needs nothing from the project's top-level build files.
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZR_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target zeroraz-cli >/dev/null
+cmake --build "$build" --target zeroraz-cli zr-rule-layout >/dev/null
 # The window's batch is timed once the window program builds; without it the row is left out.
 window=()
 if cmake --build "$build" --target zeroraz-bench-window >"$build/window-build.log" 2>&1; then
@@ -21,4 +21,5 @@ if cmake --build "$build" --target zeroraz-bench-window >"$build/window-build.lo
 else
     echo "bench: the window's batch did not build (see $build/window-build.log); its row is left out" >&2
 fi
-exec /usr/bin/python3 "$here/run.py" --cli "$build/zeroraz/cli/zeroraz-cli" "${window[@]}" "$@"
+exec /usr/bin/python3 "$here/run.py" --cli "$build/zeroraz/cli/zeroraz-cli" \
+    --rule-layout "$build/tests-common/zr-rule-layout" "${window[@]}" "$@"

@@ -79,10 +79,10 @@ status=0
 e2e_wait_program_end || status=$?
 ((status == 0)) || e2e_fail "the program ended with status $status"
 e2e_wait_for "the tray icon to go" e2e_window_gone "$icon"
-stored "name2=kept-replacement"
-stored "name12=.htm"
-stored "name1=\$#\$"
-stored "name3=.html"
+stored "$(e2e_settings_key 2)=kept-replacement"
+stored "$(e2e_settings_key 12)=.htm"
+stored "$(e2e_settings_key 1)=$ZR_SEARCH_DEFAULT"
+stored "$(e2e_settings_key 3)=$ZR_FILTER_DEFAULT"
 
 e2e_step "again, with the question closed by Alt+F4 instead of a button"
 e2e_start_program "$E2E_WORK/run"
@@ -93,7 +93,7 @@ status=0
 e2e_wait_program_end || status=$?
 ((status == 0)) || e2e_fail "the program ended with status $status"
 # Written anew from the fields, which the start filled from the file of the first run.
-stored "name2=kept-replacement"
-stored "name12=.htm"
+stored "$(e2e_settings_key 2)=kept-replacement"
+stored "$(e2e_settings_key 12)=.htm"
 
 echo "PASSED"

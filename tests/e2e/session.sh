@@ -23,6 +23,8 @@ if [[ $# -ne 2 ]]; then
     echo "usage: $0 PROGRAM OUTPUT_DIR" >&2
     exit 2
 fi
+# Which edit field holds which rule, and the settings keys: printed by zr-rule-layout.
+eval "$("${ZR_RULE_LAYOUT:?ZR_RULE_LAYOUT must name the rule layout printer, zr-rule-layout}")"
 E2E_PROGRAM=$(realpath "$1")
 E2E_OUTPUT=$2
 mkdir -p "$E2E_OUTPUT"
@@ -356,20 +358,31 @@ e2e_press_toolbar() {
     e2e_click "$E2E_MAIN" $((1 + 8 + 80 * $1 + 36)) $((1 + 8 + 16))
 }
 
-# A point inside rule field Edit$1: four rows 32 pixels apart, columns at x 80 (search), 272
+# A point inside rule field Edit$1: pair k's search and replacement fields and filter k's
+# field share row k, the rows 32 pixels apart; the columns lie at x 80 (search), 272
 # (replacement) and 450 (filter), in the rules panel under the 49-pixel toolbar.
 e2e_rule_field() {
-    local row col
-    case $1 in
-    1 | 2 | 3) row=0 col=$(($1 - 1)) ;;
-    4 | 5) row=1 col=$(($1 - 4)) ;;
-    6 | 7) row=2 col=$(($1 - 6)) ;;
-    8 | 9) row=3 col=$(($1 - 8)) ;;
-    10 | 11 | 12) row=$(($1 - 9)) col=2 ;;
-    *) e2e_fail "no rule field Edit$1" ;;
-    esac
+    local row=-1 col=0 k
+    for k in "${!ZR_SEARCH_FIELDS[@]}"; do
+        if [[ ${ZR_SEARCH_FIELDS[k]} == "$1" ]]; then
+            row=$k col=0
+        elif [[ ${ZR_REPLACEMENT_FIELDS[k]} == "$1" ]]; then
+            row=$k col=1
+        fi
+    done
+    for k in "${!ZR_FILTER_FIELDS[@]}"; do
+        if [[ ${ZR_FILTER_FIELDS[k]} == "$1" ]]; then
+            row=$k col=2
+        fi
+    done
+    ((row >= 0)) || e2e_fail "no rule field Edit$1"
     local xs=(80 272 450)
     echo $((2 + xs[col] + 30)) $((1 + 49 + 1 + 6 + 32 * row + 10))
+}
+
+# The settings key of rule field Edit$1.
+e2e_settings_key() {
+    echo "$ZR_SETTINGS_KEY_PREFIX$1"
 }
 
 # Types $2 over the text of rule field Edit$1.
