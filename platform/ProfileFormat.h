@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-// The Windows profile (INI) format as text: "[section]" lines and "key=value" lines, read
+// The profile (INI) format as text: "[section]" lines and "key=value" lines, read
 // with CR LF or LF line ends. Section and key names compare without regard to ASCII letter
 // case; where a name occurs twice, the first one counts. Any other line is kept as it is.
 
