@@ -25,9 +25,17 @@ enum class TFileOutcome {
 
 enum class TPassOverReason {
     None,
-    ReadOnly, // none of its write bits is set
-    HeldNul,  // binary: its lines lack what followed the NUL byte
-    Failed,   // the pass or the write-back failed (Message tells how)
+    ReadOnly,        // none of its write bits is set
+    ReadOnlyMount,   // its filesystem is mounted read-only
+    Immutable,       // marked immutable or append-only
+    NoSpace,         // no room on the disk (or in the quota) for the new content
+    TooLarge,        // the new content exceeds the file-size limit
+    Changed,         // changed by someone else since (or while) it was read
+    LinkNotFollowed, // reached through a symbolic link the batch does not follow
+    HeldNul,         // binary: its lines lack what followed the NUL byte
+    NotJournalled,   // its former content could not be kept to undo the batch
+    OutOfMemory,     // memory ran out in the pass
+    Failed,          // the pass or the write-back failed otherwise (Message tells how)
 };
 
 struct TFileReport {

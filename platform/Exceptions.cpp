@@ -8,8 +8,8 @@ std::string WithName(std::string_view pattern, std::string_view name) {
 }
 } // namespace
 
-EFOpenError::EFOpenError(std::string_view fileName)
-    : EStreamError(WithName("Cannot open file ", fileName)) {}
+EFOpenError::EFOpenError(std::string_view fileName, std::string reason)
+    : EStreamError(WithName("Cannot open file ", fileName)), FReason(std::move(reason)) {}
 
 EFCreateError::EFCreateError(std::string_view fileName)
     : EStreamError(WithName("Cannot create file ", fileName)) {}

@@ -29,7 +29,13 @@ public:
 
 class EFOpenError : public EStreamError {
 public:
-    explicit EFOpenError(std::string_view fileName);
+    // reason: why the file could not be read ("Permission denied", "not a regular file"),
+    // for a front end that tells more than the message does; empty when unknown.
+    explicit EFOpenError(std::string_view fileName, std::string reason = {});
+    const std::string& Reason() const noexcept { return FReason; }
+
+private:
+    std::string FReason;
 };
 
 class EFCreateError : public EStreamError {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -133,15 +134,20 @@ TFileContent ReadWholeFile(const std::string& path) {
 TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::string& path) {
     TFd fd(::openat(directoryFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat st;
-    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        throw EFOpenError(path);
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) {
+        throw EFOpenError(path, std::strerror(errno));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw EFOpenError(path, "not a regular file");
     }
     TFileContent content;
     content.Stamp = StampOf(st);
     content.Mode = static_cast<std::uint32_t>(st.st_mode);
-    if (!ReadAll(fd.Get(), content.Bytes, static_cast<std::size_t>(st.st_size)) ||
-        content.Bytes.size() != static_cast<std::size_t>(st.st_size)) {
-        throw EFOpenError(path);
+    if (!ReadAll(fd.Get(), content.Bytes, static_cast<std::size_t>(st.st_size))) {
+        throw EFOpenError(path, std::strerror(errno));
+    }
+    if (content.Bytes.size() != static_cast<std::size_t>(st.st_size)) {
+        throw EFOpenError(path, "changed size while it was read");
     }
     return content;
 }

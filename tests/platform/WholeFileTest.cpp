@@ -46,9 +46,22 @@ TEST(ReadWholeFile, ReadsEveryByteAndRefusesWhatIsNoRegularFile) {
 
     ::mkfifo((dir / "fifo.html").c_str(), 0644);
     fs::create_symlink(dir / "missing", dir / "dangling.html");
-    for (const char* name : {"fifo.html", "dangling.html", "missing.html", ""}) {
-        EXPECT_EQ(FailureMessage<EFOpenError>([&] { ReadWholeFile(dir / name); }),
-                  "Cannot open file " + (dir / name));
+    const struct {
+        const char* Name;
+        const char* Reason;
+    } refused[] = {{"fifo.html", "not a regular file"},
+                   {"dangling.html", "No such file or directory"},
+                   {"missing.html", "No such file or directory"},
+                   {"", "not a regular file"}};
+    for (const auto& file : refused) {
+        SCOPED_TRACE(file.Name);
+        EXPECT_EQ(FailureMessage<EFOpenError>([&] { ReadWholeFile(dir / file.Name); }),
+                  "Cannot open file " + (dir / file.Name));
+        try {
+            ReadWholeFile(dir / file.Name);
+        } catch (const EFOpenError& failure) {
+            EXPECT_EQ(failure.Reason(), file.Reason);
+        }
     }
 }
 
