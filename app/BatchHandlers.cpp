@@ -11,7 +11,7 @@
 
 #include "app/Unit1.h"
 #include "platform/Exceptions.h"
-#include "platform/WholeFile.h"
+#include "platform/SafeWrite.h"
 #include "text/StringList.h"
 #include "ui_Unit1.h"
 #include "widgets/CodePageText.h"
@@ -51,6 +51,7 @@ void TForm1::SpeedButton3Click() {
     const std::string directory = QFile::encodeName(chosen).toStdString();
     SetProgress(QStringLiteral("当前搜索目录: "), directory);
     DiskScan1.SetStartDirectory(directory);
+    FBatchStep.BeginBatch();
     ui->ListView1->clear();
     FResultPaths.clear();
     FScrollPending = false;
@@ -104,8 +105,8 @@ void TForm1::DiskScan1FileFound(TObject*, const std::string& FileName) {
     SetProgress(QStringLiteral("当前搜索文件: "), FileName);
     CurrentFileName = FileName;
     // Not guarded: a file that cannot be read ends the batch.
-    TBatchStep::Load(*FileLines,
-                     {FileName, DiskScan1.FoundFileDirectory(), DiskScan1.FoundFileName()});
+    TBatchStep::Load(*FileLines, {FileName, DiskScan1.FoundFileDirectory(),
+                                  DiskScan1.FoundFileName(), DiskScan1.FoundFileKind()});
     ui->Button1->click();
 }
 

@@ -1,51 +1,97 @@
 #include "batch/BatchStep.h"
 
+#include <cerrno>
 #include <exception>
+#include <new>
 
-#include "platform/WholeFile.h"
+#include "platform/Exceptions.h"
+#include "platform/SafeWrite.h"
+#include "platform/TempFileReplace.h"
 #include "text/StringList.h"
 
 namespace {
 
-TFileReport Report(TFileOutcome outcome, TPassOverReason reason = TPassOverReason::None) {
-    return {outcome, reason, {}};
+TFileReport Report(TFileOutcome outcome, TPassOverReason reason = TPassOverReason::None,
+                   std::string message = {}) {
+    return {outcome, reason, std::move(message)};
+}
+
+TFileReport PassedOver(TPassOverReason reason, std::string message = {}) {
+    return Report(TFileOutcome::PassedOver, reason, std::move(message));
+}
+
+// Why the file was refused or could not be written, from the errno of the failure.
+TPassOverReason ReasonOf(int error) {
+    switch (error) {
+    case EACCES:
+        return TPassOverReason::ReadOnly;
+    case EROFS:
+        return TPassOverReason::ReadOnlyMount;
+    case EPERM:
+        return TPassOverReason::Immutable;
+    case ENOSPC:
+    case EDQUOT:
+        return TPassOverReason::NoSpace;
+    case EFBIG:
+        return TPassOverReason::TooLarge;
+    default:
+        return TPassOverReason::Failed;
+    }
+}
+
+std::string_view FileName(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace
 
 bool TBatchStep::Matches(std::string_view path, const TFileFilters& filters) {
-    return PathMatchesFilters(path, filters);
+    return PathMatchesFilters(path, filters) && !IsTemporaryFileName(FileName(path));
 }
 
 void TBatchStep::Load(TStringList& lines, const TFoundFile& file) {
     lines.ClearLines();
     if (file.DirectoryFd >= 0 && file.Name != nullptr) {
-        lines.LoadLinesAt(file.DirectoryFd, file.Name, file.Path);
+        lines.LoadLinesAt(file.DirectoryFd, file.Name, file.Path, file.Kind);
     } else {
         lines.LoadLines(file.Path);
     }
 }
 
 TFileReport TBatchStep::Rewrite(TStringList& lines, const std::string& path,
-                                const TReplacePairs& pairs) const noexcept {
+                                const TReplacePairs& pairs) noexcept {
+    // The batch's one guard: a failed pass leaves the file as it was and the batch goes on.
     try {
-        return RewriteUnguarded(lines, path, pairs);
-    } catch (const std::exception& failure) {
-        // The batch's one guard: a failed pass leaves the file as it was and the batch goes on.
-        TFileReport report = Report(TFileOutcome::PassedOver, TPassOverReason::Failed);
         try {
-            report.Message = failure.what();
-        } catch (...) {
-            // No memory even for the message: the reason alone tells.
+            return RewriteUnguarded(lines, path, pairs);
+        } catch (const EFileChanged& failure) {
+            return PassedOver(TPassOverReason::Changed, failure.Message());
+        } catch (const EFCreateError& failure) {
+            return PassedOver(ReasonOf(failure.Error()), failure.Message());
+        } catch (const EWriteError& failure) {
+            return PassedOver(ReasonOf(failure.Error()), failure.Message());
+        } catch (const std::bad_alloc&) {
+            return PassedOver(TPassOverReason::OutOfMemory);
+        } catch (const std::exception& failure) {
+            return PassedOver(TPassOverReason::Failed, failure.what());
         }
-        return report;
     } catch (...) {
-        return Report(TFileOutcome::PassedOver, TPassOverReason::Failed);
+        // Not even the report could be made (no memory for its message).
+        return PassedOver(TPassOverReason::OutOfMemory);
     }
 }
 
 TFileReport TBatchStep::RewriteUnguarded(TStringList& lines, const std::string& path,
-                                         const TReplacePairs& pairs) const {
+                                         const TReplacePairs& pairs) {
+    const TFileContent& loaded = lines.Loaded();
+    const bool fromFile = lines.LoadedFromFile();
+    if (loaded.Problem == TReadProblem::LinkNotFollowed) {
+        return PassedOver(TPassOverReason::LinkNotFollowed);
+    }
+    if (fromFile && FWritten.count({loaded.Stamp.Device, loaded.Stamp.Inode}) != 0) {
+        return Report(TFileOutcome::Repeated);
+    }
     if (FDryRun) {
         if (!WouldReplaceInLines(lines, pairs)) {
             return Report(TFileOutcome::Unchanged);
@@ -55,20 +101,35 @@ TFileReport TBatchStep::RewriteUnguarded(TStringList& lines, const std::string& 
     }
     // A file that held a NUL byte is never written back: its lines lack what followed it.
     if (lines.HeldNul()) {
-        return Report(TFileOutcome::PassedOver, TPassOverReason::HeldNul);
+        return PassedOver(TPassOverReason::HeldNul);
+    }
+    if (loaded.Problem == TReadProblem::ChangedWhileRead) {
+        return PassedOver(TPassOverReason::Changed);
     }
     // The save refuses a read-only file; the mode read with the file tells.
-    if (lines.LoadedFromFile() ? lines.LoadedReadOnly() : IsReadOnlyFile(path)) {
-        return Report(TFileOutcome::PassedOver, TPassOverReason::ReadOnly);
+    if (fromFile ? lines.LoadedReadOnly() : IsReadOnlyFile(path)) {
+        return PassedOver(TPassOverReason::ReadOnly);
     }
-    if (!FDryRun) {
-        lines.SaveLines(path);
+    if (FDryRun) {
+        // What the save would decide before its first byte, as the kernel decides it.
+        if (const int refusal = fromFile ? WriteBackRefusal(loaded) : 0) {
+            return PassedOver(ReasonOf(refusal));
+        }
+        if (fromFile) {
+            Remember(loaded.Stamp);
+        }
+        return Report(TFileOutcome::Written);
     }
+    const TFileStamp written = lines.SaveLines(path);
+    if (fromFile) {
+        Remember(loaded.Stamp);
+    }
+    Remember(written);
     return Report(TFileOutcome::Written);
 }
 
 TFileReport TBatchStep::Handle(TStringList& lines, const TFoundFile& file,
-                               const TBatchRules& rules) const {
+                               const TBatchRules& rules) {
     if (!Matches(file.Path, rules.Filters)) {
         return Report(TFileOutcome::NotMatched);
     }

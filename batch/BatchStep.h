@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/WholeFile.h"
 #include "text/Filter.h"
 #include "text/Replace.h"
 
@@ -21,6 +25,7 @@ enum class TFileOutcome {
     Unchanged,  // read, and no search text occurs in it
     Written,    // written back (in a dry run: would be)
     PassedOver, // a search text occurs, but the file was left as it was (see the reason)
+    Repeated,   // already written back in this batch, reached again by another path
 };
 
 enum class TPassOverReason {
@@ -45,41 +50,51 @@ struct TFileReport {
 };
 
 // Where the walk found a file: its full path, and where the scanner can tell, the open
-// directory that lists it and its name there, so that it is opened without the whole path
-// being looked up again (DirectoryFd -1: open by the path).
+// directory that lists it, its name there and what the listing says it is, so that it is
+// opened without the whole path being looked up again (DirectoryFd -1: open by the path).
 struct TFoundFile {
     const std::string& Path;
     int DirectoryFd = -1;
     const char* Name = nullptr;
+    TEntryKind Kind = TEntryKind::Unknown;
 };
 
 // The handling of one file of a batch, the same for the window and the command line. A file
 // goes through three phases: the filter test, the load, and the pass with its write-back.
 // The load is not guarded: a file that cannot be read raises EFOpenError, which ends the
 // batch. Every failure inside the pass and the write-back is caught here and reported; the
-// file is then as it was before.
+// file is then as it was before. Within one batch a file is written at most once, however
+// many paths lead to it.
 class TBatchStep {
 public:
     // dryRun: the pass decides what would be written, and nothing is.
     TBatchStep(const TCodePage& codePage, bool dryRun = false)
         : FCodePage(codePage), FDryRun(dryRun) {}
 
-    // Whether any filter occurs in the path (the file takes part in the batch).
+    // A new batch: the files of the one before may be written again.
+    void BeginBatch() { FWritten.clear(); }
+
+    // Whether the file takes part in the batch: a filter occurs in its path, and it is not
+    // one of the temporary files that writing back makes for a moment.
     static bool Matches(std::string_view path, const TFileFilters& filters);
     // Empties lines and loads the file into it. Raises EFOpenError.
     static void Load(TStringList& lines, const TFoundFile& file);
     // The pairs on every line, and the lines saved over the file at path when a search text
     // occurred. Never raises.
     TFileReport Rewrite(TStringList& lines, const std::string& path,
-                        const TReplacePairs& pairs) const noexcept;
+                        const TReplacePairs& pairs) noexcept;
 
     // The three phases for one file. Raises EFOpenError.
-    TFileReport Handle(TStringList& lines, const TFoundFile& file, const TBatchRules& rules) const;
+    TFileReport Handle(TStringList& lines, const TFoundFile& file, const TBatchRules& rules);
 
 private:
+    using TFileId = std::pair<std::uint64_t, std::uint64_t>; // device, inode
+
     TFileReport RewriteUnguarded(TStringList& lines, const std::string& path,
-                                 const TReplacePairs& pairs) const;
+                                 const TReplacePairs& pairs);
+    void Remember(const TFileStamp& file) { FWritten.insert({file.Device, file.Inode}); }
 
     const TCodePage& FCodePage;
     bool FDryRun;
+    std::set<TFileId> FWritten;
 };

@@ -24,6 +24,7 @@ TCliBatch::TCliBatch(TOptions options, const TCodePage& codePage)
 
 int TCliBatch::Run(const std::string& directory) {
     FChangedCount = 0;
+    FStep.BeginBatch();
     FScan.SetStartDirectory(directory);
     try {
         FScan.Execute();
@@ -58,7 +59,9 @@ void TCliBatch::ShowProgress() {
 void TCliBatch::FileFound(const std::string& fileName) {
     // Not guarded: a file that cannot be read ends the batch.
     const TFileReport report = FStep.Handle(
-        FLines, {fileName, FScan.FoundFileDirectory(), FScan.FoundFileName()}, FOptions.Rules);
+        FLines,
+        {fileName, FScan.FoundFileDirectory(), FScan.FoundFileName(), FScan.FoundFileKind()},
+        FOptions.Rules);
     if (report.Outcome != TFileOutcome::Written) {
         return;
     }

@@ -11,8 +11,8 @@ std::string WithName(std::string_view pattern, std::string_view name) {
 EFOpenError::EFOpenError(std::string_view fileName, std::string reason)
     : EStreamError(WithName("Cannot open file ", fileName)), FReason(std::move(reason)) {}
 
-EFCreateError::EFCreateError(std::string_view fileName)
-    : EStreamError(WithName("Cannot create file ", fileName)) {}
+EFCreateError::EFCreateError(std::string_view fileName, int error)
+    : EStreamError(WithName("Cannot create file ", fileName)), FError(error) {}
 
 EStringListError::EStringListError(long long index)
     : Exception("List index out of bounds (" + std::to_string(index) + ")") {}

@@ -38,9 +38,22 @@ private:
     std::string FReason;
 };
 
+// A file that may not or cannot be written; nothing of it was changed. error: the errno of
+// the refusal where one is known (EACCES, EROFS, EPERM, ...), else 0.
 class EFCreateError : public EStreamError {
 public:
-    explicit EFCreateError(std::string_view fileName);
+    explicit EFCreateError(std::string_view fileName, int error = 0);
+    int Error() const noexcept { return FError; }
+
+private:
+    int FError;
+};
+
+// A file that someone else changed (wrote, grew, replaced, renamed over or deleted) since it
+// was read: it is not written, so that the change is not lost.
+class EFileChanged : public EFCreateError {
+public:
+    using EFCreateError::EFCreateError;
 };
 
 class EFilerError : public EStreamError {
@@ -48,9 +61,15 @@ public:
     using EStreamError::EStreamError;
 };
 
+// A write that failed on the way (no space, the file-size limit, an I/O error); the file
+// keeps its former content. error: the errno of the failure, or 0.
 class EWriteError : public EFilerError {
 public:
-    EWriteError() : EFilerError("Stream write error") {}
+    explicit EWriteError(int error = 0) : EFilerError("Stream write error"), FError(error) {}
+    int Error() const noexcept { return FError; }
+
+private:
+    int FError;
 };
 
 class EStringListError : public Exception {

@@ -1,14 +1,24 @@
 #pragma once
 
+#include <utility>
+
 #include <unistd.h>
 
 // An open file descriptor, closed when the object goes.
 class TFd {
 public:
-    explicit TFd(int fd = -1) : FFd(fd) {}
+    TFd() = default;
+    explicit TFd(int fd) : FFd(fd) {}
     ~TFd() { Reset(); }
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
+    TFd(TFd&& other) noexcept : FFd(std::exchange(other.FFd, -1)) {}
+    TFd& operator=(TFd&& other) noexcept {
+        if (this != &other) {
+            Reset(std::exchange(other.FFd, -1));
+        }
+        return *this;
+    }
 
     int Get() const { return FFd; }
     bool Valid() const { return FFd >= 0; }
@@ -18,13 +28,14 @@ public:
         }
         FFd = fd;
     }
+    // Hands the descriptor over to the caller, who closes it.
+    [[nodiscard]] int Release() { return std::exchange(FFd, -1); }
     // Closes and reports whether the close succeeded.
     bool Close() {
-        const int fd = FFd;
-        FFd = -1;
-        return ::close(fd) == 0;
+        const int fd = std::exchange(FFd, -1);
+        return fd < 0 || ::close(fd) == 0;
     }
 
 private:
-    int FFd;
+    int FFd = -1;
 };

@@ -1,6 +1,8 @@
 #include "platform/TempFileReplace.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <random>
 
 #include <fcntl.h>
@@ -9,74 +11,174 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FileWrites.h"
+#include "platform/Signals.h"
+#include "platform/WriteFaults.h"
 
 namespace {
 
-// The file-name part of name: a temporary is made in the same directory.
+constexpr std::size_t kRandomLength = 6;
+
 std::string BaseName(const std::string& name) {
     const std::size_t slash = name.rfind('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// The directory part of name, with its "/"; empty for a bare name.
 std::string DirectoryPart(const std::string& name) {
     const std::size_t slash = name.rfind('/');
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
-// A hidden, recognisably named file beside name, made exclusively: its name, or empty.
-std::string MakeTemporary(int directoryFd, const std::string& name, TFd& out) {
+// A fresh temporary name beside name.
+std::string TemporaryName(const std::string& name) {
     static std::minstd_rand random(std::random_device{}());
     constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const std::string stem =
-        DirectoryPart(name) + std::string(kTempFilePrefix) + BaseName(name) + ".";
+    std::string temp = DirectoryPart(name) + std::string(kTempFilePrefix) + BaseName(name) + ".";
+    for (std::size_t i = 0; i < kRandomLength; ++i) {
+        temp.push_back(kLetters[random() % (sizeof kLetters - 1)]);
+    }
+    return temp;
+}
+
+// The new file: unnamed where the filesystem allows (a kill leaves nothing behind), else
+// under a fresh temporary name, made exclusively. named receives that name, or stays empty.
+TFd MakeTemporary(int directoryFd, const std::string& name, std::string& named) {
+    const std::string directory = DirectoryPart(name);
+    TFd unnamed(::openat(directoryFd, directory.empty() ? "." : directory.c_str(),
+                         O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (unnamed.Valid()) {
+        return unnamed;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = stem;
-        for (int i = 0; i < 6; ++i) {
-            temp.push_back(kLetters[random() % (sizeof kLetters - 1)]);
-        }
-        out.Reset(::openat(directoryFd, temp.c_str(),
-                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        std::string temp = TemporaryName(name);
+        TFd out(::openat(directoryFd, temp.c_str(),
+                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (out.Valid()) {
-            return temp;
+            named = std::move(temp);
+            return out;
         }
         if (errno != EEXIST) {
             break;
         }
     }
-    return {};
+    return TFd();
+}
+
+// Gives the unnamed file fd a temporary name beside name; false when it cannot.
+bool GiveName(int fd, int directoryFd, const std::string& name, std::string& named) {
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = TemporaryName(name);
+        if (::linkat(AT_FDCWD, self, directoryFd, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+            (errno == ENOENT && ::linkat(fd, "", directoryFd, temp.c_str(), AT_EMPTY_PATH) == 0)) {
+            named = std::move(temp);
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool NamesFile(int directoryFd, const std::string& name, const TFileStamp& file) {
+    struct stat st;
+    return ::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           StampOf(st).SameFile(file);
+}
+
+// Puts temp in place of name; when replaced is given, only if name still names that file.
+TTempReplaceResult PutInPlace(int directoryFd, const std::string& temp, const std::string& name,
+                              const TFileStamp* replaced) {
+    if (InjectedFault(TWriteStep::Rename) != 0) {
+        return TTempReplaceResult::Failed;
+    }
+    if (replaced == nullptr) {
+        return ::renameat(directoryFd, temp.c_str(), directoryFd, name.c_str()) == 0
+                   ? TTempReplaceResult::Done
+                   : TTempReplaceResult::Failed;
+    }
+    if (::renameat2(directoryFd, temp.c_str(), directoryFd, name.c_str(), RENAME_EXCHANGE) == 0) {
+        // What was put aside under the temporary name must be the file that was to be
+        // replaced; otherwise someone else's file was put aside: exchange back.
+        if (NamesFile(directoryFd, temp, *replaced)) {
+            return TTempReplaceResult::Done;
+        }
+        ::renameat2(directoryFd, temp.c_str(), directoryFd, name.c_str(), RENAME_EXCHANGE);
+        return TTempReplaceResult::Changed;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return TTempReplaceResult::Failed;
+    }
+    // No exchange on this filesystem: a plain rename, right after a last look.
+    if (!NamesFile(directoryFd, name, *replaced)) {
+        return TTempReplaceResult::Changed;
+    }
+    return ::renameat(directoryFd, temp.c_str(), directoryFd, name.c_str()) == 0
+               ? TTempReplaceResult::Done
+               : TTempReplaceResult::Failed;
 }
 
 } // namespace
 
+bool IsTemporaryFileName(std::string_view name) {
+    if (!name.starts_with(kTempFilePrefix) ||
+        name.size() < kTempFilePrefix.size() + 1 + kRandomLength ||
+        name[name.size() - kRandomLength - 1] != '.') {
+        return false;
+    }
+    for (const char c : name.substr(name.size() - kRandomLength)) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 TTempReplaceResult ReplaceThroughTemporary(int directoryFd, const std::string& name,
-                                           std::string_view content,
-                                           const TReplacementOwner& owner) {
+                                           std::string_view content, const TReplacementOwner& owner,
+                                           const TFileStamp* replaced, TFileStamp* written) {
     if (InjectedFault(TWriteStep::TempCreate) != 0) {
         return TTempReplaceResult::NotStarted;
     }
-    TFd out;
-    const std::string temp = MakeTemporary(directoryFd, name, out);
-    if (temp.empty()) {
+    std::string temp;
+    TFd out = MakeTemporary(directoryFd, name, temp);
+    if (!out.Valid()) {
         return TTempReplaceResult::NotStarted;
     }
     auto removeTemporary = [&] {
-        out.Reset();
-        ::unlinkat(directoryFd, temp.c_str(), 0);
+        if (!temp.empty()) {
+            ::unlinkat(directoryFd, temp.c_str(), 0);
+        }
     };
     // Owner and group first: changing them may clear the set-id bits that the mode restores.
-    if (::fchown(out.Get(), owner.Uid, owner.Gid) != 0 && owner.OwnerRequired) {
+    if ((::fchown(out.Get(), owner.Uid, owner.Gid) != 0 && owner.OwnerRequired) ||
+        ::fchmod(out.Get(), owner.Mode & 07777) != 0) {
         removeTemporary();
         return TTempReplaceResult::NotStarted;
     }
-    if (::fchmod(out.Get(), owner.Mode & 07777) != 0) {
-        removeTemporary();
-        return TTempReplaceResult::NotStarted;
-    }
-    const bool written = WriteAllAt(out.Get(), content, TWriteStep::TempWrite) == 0 && out.Close();
-    if (!written || InjectedFault(TWriteStep::Rename) != 0 ||
-        ::renameat(directoryFd, temp.c_str(), directoryFd, name.c_str()) != 0) {
+    if (WriteAllAt(out.Get(), content, TWriteStep::TempWrite) != 0) {
         removeTemporary();
         return TTempReplaceResult::Failed;
     }
-    return TTempReplaceResult::Done;
+    // From the moment the new file has a name until only one of the two names is left.
+    const TInterruptionsHeld held;
+    if (temp.empty() && !GiveName(out.Get(), directoryFd, name, temp)) {
+        return TTempReplaceResult::Failed;
+    }
+    struct stat st;
+    const bool stamped = ::fstat(out.Get(), &st) == 0;
+    if (!out.Close()) {
+        removeTemporary(); // its content may not have reached the disk whole
+        return TTempReplaceResult::Failed;
+    }
+    const TTempReplaceResult result = PutInPlace(directoryFd, temp, name, replaced);
+    if (result != TTempReplaceResult::Done || replaced != nullptr) {
+        removeTemporary(); // the new file after a failure, or the old one put aside
+    }
+    if (result == TTempReplaceResult::Done && written != nullptr && stamped) {
+        *written = StampOf(st);
+    }
+    return result;
 }

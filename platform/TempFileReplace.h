@@ -5,8 +5,14 @@
 
 #include <sys/types.h>
 
-// The prefix of the temporary files made beside a file that is replaced through one.
+#include "platform/FileStamp.h"
+
+// The prefix of the temporary files made beside a file that is replaced through one. Such a
+// file has a name only for the moment of its rename, and a batch never processes one.
 inline constexpr std::string_view kTempFilePrefix = ".zeroraz-";
+
+// Whether name (a file name without directory) is one of those temporary files.
+bool IsTemporaryFileName(std::string_view name);
 
 // Who the new file belongs to and its mode bits.
 struct TReplacementOwner {
@@ -22,11 +28,16 @@ enum class TTempReplaceResult {
     Done,       // the file named name now holds content
     NotStarted, // no temporary file could be made or given the owner; nothing changed
     Failed,     // writing or renaming failed; nothing changed
+    Changed,    // name no longer named the file to be replaced; nothing changed
 };
 
-// Writes content to a new hidden file in the directory directoryFd (AT_FDCWD: the current
-// one), then renames it over name there, so that name holds either its old content or the
-// whole new one. No temporary file is left behind.
+// Writes content to a new file in the directory of name (relative to directoryFd, AT_FDCWD:
+// the current directory), unnamed while it is written where the filesystem allows, then puts
+// it in place of name in one step, so that name holds either its old content or the whole
+// new one, and a process killed on the way leaves no temporary file behind. With replaced,
+// the file put aside must be that one; if name has come to name another file meanwhile,
+// everything is put back as it was (Changed). written receives the new file's stamp.
 TTempReplaceResult ReplaceThroughTemporary(int directoryFd, const std::string& name,
-                                           std::string_view content,
-                                           const TReplacementOwner& owner);
+                                           std::string_view content, const TReplacementOwner& owner,
+                                           const TFileStamp* replaced = nullptr,
+                                           TFileStamp* written = nullptr);

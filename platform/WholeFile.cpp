@@ -1,31 +1,22 @@
 #include "platform/WholeFile.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <optional>
+#include <fstream>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
-#include "platform/FileDescriptor.h"
-#include "platform/FileWrites.h"
-#include "platform/TempFileReplace.h"
+#include "platform/ProcFd.h"
 
 namespace {
 
-TFileStamp StampOf(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::int64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-// Reads everything from fd at offset 0 on; false on a read error.
+// Reads everything from fd at offset 0 on, however much that is; false on a read error.
+// One byte more than expected is asked for, so that a file that grew shows it.
 bool ReadAll(int fd, std::string& bytes, std::size_t expected) {
     bytes.resize(expected + 1);
     std::size_t total = 0;
@@ -53,101 +44,169 @@ bool ReadAll(int fd, std::string& bytes, std::size_t expected) {
     return true;
 }
 
-int Truncate(int fd, std::size_t size) {
-    if (const int fault = InjectedFault(TWriteStep::Truncate)) {
-        return fault;
+// Whether a file of size bytes can be loaded and rewritten (its bytes and the new content,
+// a little more than twice its size) without the system running out of memory. Small files
+// always can; a large one is measured against the memory the system has available, so that
+// a huge or sparse file is refused as out of memory rather than the program being killed.
+bool FitsInMemory(std::size_t size) {
+    constexpr std::size_t kAlwaysFits = std::size_t{64} << 20;
+    if (size <= kAlwaysFits) {
+        return true;
     }
-    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : errno;
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    unsigned long long kib = 0;
+    while (meminfo >> key >> kib) {
+        if (key == "MemAvailable:") {
+            const unsigned long long available = kib * 1024;
+            return size <= available / 11 * 5; // 2.2 times the size fits
+        }
+        meminfo.ignore(256, '\n');
+    }
+    return true; // the system does not tell: let the allocation decide
 }
 
-// Writes content over the open file of size bytes and cuts it to the content's length; 0 or
-// the errno of the failure. A file no longer than the content already has that length.
-int WriteInPlace(int fd, std::string_view content, std::size_t size) {
-    if (const int rc = WriteAllAt(fd, content, TWriteStep::Write)) {
-        return rc;
+TEntryKind KindOf(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) {
+        return TEntryKind::Regular;
     }
-    return size > content.size() ? Truncate(fd, content.size()) : 0;
+    return S_ISLNK(st.st_mode) ? TEntryKind::Link : TEntryKind::Other;
 }
 
-// Best effort to put the former content back after a failed write.
-void Restore(const std::string& path, int fd, std::string_view old) {
-    TFd reopened;
-    if (fd < 0) {
-        reopened.Reset(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-        fd = reopened.Get();
-        if (fd < 0) {
-            return;
+[[noreturn]] void FailOpen(const std::string& path, int error) {
+    throw EFOpenError(path, std::strerror(error));
+}
+
+[[noreturn]] void FailNotRegular(const std::string& path) {
+    throw EFOpenError(path, "not a regular file");
+}
+
+// Opens, for reading, the regular file that the link name in directoryFd points to, without
+// opening anything else on the way (a device node behind a link is never opened): the link
+// is resolved to a handle that opens nothing, whose type is checked, and only then is that
+// very file opened. st receives the file's status.
+TFd OpenThroughLink(int directoryFd, const char* name, const std::string& path, struct stat& st) {
+    const TFd target(::openat(directoryFd, name, O_PATH | O_CLOEXEC));
+    if (!target.Valid()) {
+        FailOpen(path, errno);
+    }
+    if (::fstat(target.Get(), &st) != 0) {
+        FailOpen(path, errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        FailNotRegular(path);
+    }
+    TFd file = ReopenThroughProc(target.Get(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (!file.Valid() && errno == ENOENT) {
+        // No /proc to reopen through: open the name again and make sure it is the same file.
+        file.Reset(::openat(directoryFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat again;
+        if (file.Valid() &&
+            (::fstat(file.Get(), &again) != 0 || !StampOf(again).SameFile(StampOf(st)))) {
+            FailNotRegular(path);
         }
     }
-    std::size_t done = 0;
-    while (done < old.size()) {
-        const ssize_t put =
-            ::pwrite(fd, old.data() + done, old.size() - done, static_cast<off_t>(done));
-        if (put <= 0 && errno != EINTR) {
-            return;
-        }
-        if (put > 0) {
-            done += static_cast<std::size_t>(put);
-        }
+    if (!file.Valid()) {
+        FailOpen(path, errno);
     }
-    if (::ftruncate(fd, static_cast<off_t>(old.size())) != 0) {
-        return;
-    }
+    return file;
 }
 
-bool HasExtendedAttributes(int fd) {
-    const ssize_t size = ::flistxattr(fd, nullptr, 0);
-    return size != 0; // an error counts as "may have some": keep the file in place
+// Whether the link name in directoryFd may lead to a file owned by targetOwner: only a
+// link that belongs to the user reading, or to the owner of what it points to. Answers the
+// problem that keeps the file from being read, if any.
+TReadProblem CheckLink(int directoryFd, const char* name, const struct stat& target,
+                       bool& viaLink) {
+    struct stat link;
+    if (::fstatat(directoryFd, name, &link, AT_SYMLINK_NOFOLLOW) != 0) {
+        return TReadProblem::ChangedWhileRead; // gone since it was opened
+    }
+    if (S_ISLNK(link.st_mode)) {
+        viaLink = true;
+        return link.st_uid == ::geteuid() || link.st_uid == target.st_uid
+                   ? TReadProblem::None
+                   : TReadProblem::LinkNotFollowed;
+    }
+    // No longer a link: it must now name the very file that was opened.
+    return StampOf(link).SameFile(StampOf(target)) ? TReadProblem::None
+                                                   : TReadProblem::ChangedWhileRead;
 }
 
-enum class TRenameResult { Done, NotPossible, Failed };
-
-// Writes content to a temporary file beside the real file and renames it over it, where
-// that keeps the file what it is; the old file is untouched unless the rename succeeds.
-TRenameResult ReplaceByRename(const std::string& path, int fd, const struct stat& st,
-                              std::string_view content) {
-    if (st.st_nlink != 1 || HasExtendedAttributes(fd)) {
-        return TRenameResult::NotPossible;
+// A descriptor of the directory that holds the file, kept for a later write-back.
+TFd DirectoryHandle(int directoryFd) {
+    if (directoryFd == AT_FDCWD) {
+        return TFd(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     }
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-    if (!real) {
-        return TRenameResult::NotPossible;
-    }
-    switch (ReplaceThroughTemporary(AT_FDCWD, real.get(), content,
-                                    {st.st_uid, st.st_gid, st.st_mode, true})) {
-    case TTempReplaceResult::Done:
-        return TRenameResult::Done;
-    case TTempReplaceResult::NotStarted:
-        return TRenameResult::NotPossible;
-    case TTempReplaceResult::Failed:
-        break;
-    }
-    return TRenameResult::Failed;
+    return TFd(::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0));
 }
 
 } // namespace
 
 TFileContent ReadWholeFile(const std::string& path) {
-    return ReadWholeFileAt(AT_FDCWD, path.c_str(), path);
+    const std::size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) {
+        name = ".";
+    }
+    if (slash == std::string::npos) {
+        return ReadWholeFileAt(AT_FDCWD, name.c_str(), path);
+    }
+    const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+    const TFd directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directoryFd.Valid()) {
+        FailOpen(path, errno);
+    }
+    return ReadWholeFileAt(directoryFd.Get(), name.c_str(), path);
 }
 
-TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::string& path) {
-    TFd fd(::openat(directoryFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::string& path,
+                             TEntryKind kind) {
     struct stat st;
-    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) {
-        throw EFOpenError(path, std::strerror(errno));
+    if (kind == TEntryKind::Unknown) {
+        if (::fstatat(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            FailOpen(path, errno);
+        }
+        kind = KindOf(st);
     }
-    if (!S_ISREG(st.st_mode)) {
-        throw EFOpenError(path, "not a regular file");
+    if (kind == TEntryKind::Other) {
+        FailNotRegular(path);
     }
     TFileContent content;
+    if (kind == TEntryKind::Regular) {
+        content.File.Reset(
+            ::openat(directoryFd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        if (!content.File.Valid() && errno == ELOOP) {
+            kind = TEntryKind::Link; // it has become a link since it was listed
+        } else if (!content.File.Valid()) {
+            FailOpen(path, errno);
+        } else if (::fstat(content.File.Get(), &st) != 0) {
+            FailOpen(path, errno);
+        } else if (!S_ISREG(st.st_mode)) {
+            FailNotRegular(path);
+        }
+    }
+    if (kind == TEntryKind::Link) {
+        content.File = OpenThroughLink(directoryFd, name, path, st);
+        content.Problem = CheckLink(directoryFd, name, st, content.ViaLink);
+    }
     content.Stamp = StampOf(st);
     content.Mode = static_cast<std::uint32_t>(st.st_mode);
-    if (!ReadAll(fd.Get(), content.Bytes, static_cast<std::size_t>(st.st_size))) {
-        throw EFOpenError(path, std::strerror(errno));
+    content.Owner = st.st_uid;
+    content.Directory = DirectoryHandle(directoryFd);
+    content.Name = name;
+    content.Path = path;
+    if (content.Problem == TReadProblem::LinkNotFollowed) {
+        return content; // not read at all
     }
-    if (content.Bytes.size() != static_cast<std::size_t>(st.st_size)) {
-        throw EFOpenError(path, "changed size while it was read");
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (!FitsInMemory(size)) {
+        throw std::bad_alloc();
+    }
+    if (!ReadAll(content.File.Get(), content.Bytes, size)) {
+        FailOpen(path, errno);
+    }
+    if (content.Bytes.size() != size && content.Problem == TReadProblem::None) {
+        content.Problem = TReadProblem::ChangedWhileRead;
     }
     return content;
 }
@@ -155,86 +214,4 @@ TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::strin
 bool IsReadOnlyFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
-}
-
-void WriteFileSafely(const std::string& path, std::string_view content,
-                     const TFileContent* loaded) {
-    struct stat st;
-    // A path that was just read as a regular file is not looked up once more before it is
-    // opened: the open handle is checked instead. Any other path is never opened for writing
-    // unless it is a regular file that may be written.
-    if (loaded == nullptr && ::stat(path.c_str(), &st) == 0 &&
-        (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)) {
-        throw EFCreateError(path);
-    }
-    if (InjectedFault(TWriteStep::Open) != 0) {
-        throw EFCreateError(path);
-    }
-    bool created = false;
-    // Read and write: the former content may have to be read back through the same handle.
-    TFd fd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd.Valid() && errno == ENOENT) {
-        // The file vanished since it was read: create it, as a save always may.
-        fd.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        created = fd.Valid();
-    }
-    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        (!created && (st.st_mode & 0222) == 0)) {
-        throw EFCreateError(path);
-    }
-
-    // The former content: the bytes read before if the file is still as it was then.
-    std::string reread;
-    std::string_view old;
-    if (loaded != nullptr && loaded->Stamp == StampOf(st)) {
-        old = loaded->Bytes;
-    } else if (!created) {
-        if (!ReadAll(fd.Get(), reread, static_cast<std::size_t>(st.st_size))) {
-            throw EFCreateError(path);
-        }
-        old = reread;
-    }
-
-    auto fail = [&](bool restore) {
-        if (restore) {
-            Restore(path, fd.Get(), old);
-        }
-        fd.Reset();
-        if (created) {
-            ::unlink(path.c_str());
-        }
-        throw EWriteError();
-    };
-
-    if (!content.empty()) {
-        int rc = InjectedFault(TWriteStep::Reserve);
-        if (rc == 0 && ::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0,
-                                   static_cast<off_t>(content.size())) != 0) {
-            rc = errno;
-        }
-        if (rc == EOPNOTSUPP) {
-            switch (ReplaceByRename(path, fd.Get(), st, content)) {
-            case TRenameResult::Done:
-                return;
-            case TRenameResult::Failed:
-                fail(false);
-                return;
-            case TRenameResult::NotPossible:
-                break;
-            }
-        } else if (rc != 0) {
-            fail(false); // nothing has moved yet
-        }
-    }
-    if (WriteInPlace(fd.Get(), content, static_cast<std::size_t>(st.st_size)) != 0) {
-        fail(true);
-    }
-    if (InjectedFault(TWriteStep::Close) != 0 || !fd.Close()) {
-        fd.Reset();
-        Restore(path, -1, old);
-        if (created) {
-            ::unlink(path.c_str());
-        }
-        throw EWriteError();
-    }
 }

@@ -4,45 +4,59 @@
 #include <string>
 #include <string_view>
 
-#include "platform/TempFileReplace.h"
-#include "platform/WriteFaults.h"
+#include <sys/types.h>
 
-// What a file was when it was read, so that a later write can tell whether the bytes read
-// are still the file's content.
-struct TFileStamp {
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
-    std::int64_t Size = -1;
-    std::int64_t ModifiedNs = 0;
-    bool operator==(const TFileStamp&) const = default;
+#include "platform/FileDescriptor.h"
+#include "platform/FileStamp.h"
+
+// What a directory listing says an entry is, so that nothing but a regular file is ever
+// opened for reading: a device node, FIFO or socket is refused from its type alone.
+enum class TEntryKind {
+    Unknown, // the listing does not say: looked up before anything is opened
+    Regular,
+    Link, // a symbolic link: what it points to decides
+    Other,
 };
 
+// Why a file was read but must not be written back.
+enum class TReadProblem {
+    None,
+    ChangedWhileRead, // it changed size (or was replaced) while it was read
+    LinkNotFollowed,  // a symbolic link the batch does not follow: nothing was read
+};
+
+// A file as it was read: its bytes, what it was then, and the open descriptors that a write
+// back goes through, so that it reaches this file and no other.
 struct TFileContent {
     std::string Bytes;
     TFileStamp Stamp;
-    // The file's mode bits when it was read.
+    // The file's mode bits and owner when it was read.
     std::uint32_t Mode = 0;
+    uid_t Owner = 0;
+    TReadProblem Problem = TReadProblem::None;
+
+    // The path the file was read as, the descriptor that read it, and the directory that
+    // lists it with the file's name there; ViaLink when that name is a symbolic link to it.
+    std::string Path;
+    TFd File;
+    TFd Directory;
+    std::string Name;
+    bool ViaLink = false;
 };
 
 // Reads the whole regular file at path with as many requests as it takes. Raises
-// EFOpenError when the path cannot be opened, is not a regular file, or cannot be read
-// whole (a read error, or the file changing size while it is read).
+// EFOpenError when the path cannot be opened or read or is not a regular file, and
+// std::bad_alloc when the file is larger than the memory that could hold it.
 TFileContent ReadWholeFile(const std::string& path);
-// The same for the file name in the open directory directoryFd (AT_FDCWD: the current
-// directory), which spares looking up every directory of the path again; path names the
-// file in the error.
-TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::string& path);
+
+// The same for the entry name in the open directory directoryFd, which the listing says is
+// of kind; path names the file in the error. A symbolic link is followed only when it belongs
+// to the user reading or to the owner of what it points to (otherwise the content comes
+// back empty, with the problem LinkNotFollowed), so that a link planted by another user
+// cannot lead a batch to someone else's file.
+TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::string& path,
+                             TEntryKind kind = TEntryKind::Unknown);
 
 // Whether the file at path exists and none of its write bits is set: such a file is
 // read-only for everyone, root included.
 bool IsReadOnlyFile(const std::string& path);
-
-// Replaces the content of the file at path with content, keeping what the file is (inode,
-// links, owner, mode, extended attributes; a symbolic link stays a link). Nothing is left
-// shortened or half-written: on any failure the former content is put back. loaded, when
-// given, is what was read from the file before; it serves as the former content if the
-// file has not changed since. Raises EFCreateError when the file is read-only, not a
-// regular file or cannot be opened (the file is untouched), EWriteError when the space
-// cannot be reserved or the write fails.
-void WriteFileSafely(const std::string& path, std::string_view content,
-                     const TFileContent* loaded = nullptr);

@@ -1,71 +1,96 @@
 #include "scan/DiskScan.h"
 
-#include <algorithm>
 #include <climits>
 #include <optional>
+#include <set>
 #include <utility>
-#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileDescriptor.h"
 #include "platform/PathText.h"
 #include "scan/FixedDrives.h"
+#include "scan/PseudoFilesystems.h"
 
 // The state of one walk; every Execute has its own, so nothing a handler starts can
 // disturb a walk in progress.
 struct TDiskScan::TWalk {
-    // Directories on the current walk path, as device and inode.
-    std::vector<std::pair<dev_t, ino_t>> Path;
+    // Every directory entered so far, as device and inode: none is entered twice, however
+    // many links lead to it.
+    std::set<std::pair<dev_t, ino_t>> Entered;
     // While a drive is walked: the device the walk does not leave.
     std::optional<dev_t> Device;
 };
 
 namespace {
 
-// Closes a listing and takes its directory off the walk path when the level ends, however
-// it ends.
-class TOpenListing {
+// Publishes the directory, name and kind of the file being reported for as long as its
+// event runs, and puts back what was there before (an event may start a walk of its own).
+class TFoundFileScope {
 public:
-    TOpenListing(DIR* dir, std::vector<std::pair<dev_t, ino_t>>& path) : FDir(dir), FPath(path) {}
-    ~TOpenListing() {
-        FPath.pop_back();
-        ::closedir(FDir);
-    }
-    TOpenListing(const TOpenListing&) = delete;
-    TOpenListing& operator=(const TOpenListing&) = delete;
-
-private:
-    DIR* FDir;
-    std::vector<std::pair<dev_t, ino_t>>& FPath;
-};
-
-// Publishes the directory and name of the file being reported for as long as its event
-// runs, and puts back what was there before (an event may start a walk of its own).
-class TFoundFile {
-public:
-    TFoundFile(int& directory, const char*& name, int fd, const char* entryName)
-        : FDirectory(directory), FName(name), FOldDirectory(directory), FOldName(name) {
+    TFoundFileScope(int& directory, const char*& name, TEntryKind& kind, int fd,
+                    const char* entryName, TEntryKind entryKind)
+        : FDirectory(directory), FName(name), FKind(kind), FOldDirectory(directory), FOldName(name),
+          FOldKind(kind) {
         FDirectory = fd;
         FName = entryName;
+        FKind = entryKind;
     }
-    ~TFoundFile() {
+    ~TFoundFileScope() {
         FDirectory = FOldDirectory;
         FName = FOldName;
+        FKind = FOldKind;
     }
-    TFoundFile(const TFoundFile&) = delete;
-    TFoundFile& operator=(const TFoundFile&) = delete;
+    TFoundFileScope(const TFoundFileScope&) = delete;
+    TFoundFileScope& operator=(const TFoundFileScope&) = delete;
 
 private:
     int& FDirectory;
     const char*& FName;
+    TEntryKind& FKind;
     int FOldDirectory;
     const char* FOldName;
+    TEntryKind FOldKind;
 };
 
 constexpr std::size_t kMaxPathLength = PATH_MAX - 1;
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+
+// What an entry is, from the listing where it tells, else from its own status (a link is
+// not followed for this).
+TEntryKind KindOf(int fd, const dirent& entry, bool& isDirectory) {
+    unsigned char type = entry.d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat st;
+        if (::fstatat(fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            type = S_ISDIR(st.st_mode)   ? DT_DIR
+                   : S_ISREG(st.st_mode) ? DT_REG
+                   : S_ISLNK(st.st_mode) ? DT_LNK
+                                         : DT_FIFO;
+        }
+    }
+    isDirectory = type == DT_DIR;
+    switch (type) {
+    case DT_REG:
+        return TEntryKind::Regular;
+    case DT_LNK:
+        return TEntryKind::Link;
+    case DT_UNKNOWN:
+        return TEntryKind::Unknown;
+    default:
+        return TEntryKind::Other;
+    }
+}
+
+// Whether a symbolic link may be followed: only one that belongs to the user walking, or to
+// the owner of what it points to, so that a link planted by another user cannot lead the
+// walk into someone else's directories.
+bool MayFollow(const struct stat& link, const struct stat& target) {
+    return link.st_uid == ::geteuid() || link.st_uid == target.st_uid;
+}
 
 } // namespace
 
@@ -75,7 +100,8 @@ bool TDiskScan::Execute() {
     if (start.empty()) {
         ScanFixedDrives(walk);
     } else {
-        ScanDirectory(walk, start, AT_FDCWD, start.c_str());
+        // The start is the user's own choice: a link there is followed.
+        ScanDirectory(walk, start, TFd(::open(start.c_str(), kDirectoryFlags)));
     }
     if (OnScanFinish) {
         OnScanFinish(this);
@@ -91,53 +117,85 @@ void TDiskScan::DoDirFound(const std::string& Directory) {
 
 void TDiskScan::ScanFixedDrives(TWalk& walk) {
     for (const std::string& root : FixedDriveRoots()) {
+        TFd fd(::open(root.c_str(), kDirectoryFlags));
         struct stat st;
-        if (::stat(root.c_str(), &st) != 0) {
+        if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) {
             continue;
         }
         walk.Device = st.st_dev;
-        ScanDirectory(walk, root, AT_FDCWD, root.c_str());
+        ScanDirectory(walk, root, std::move(fd));
     }
     walk.Device.reset();
 }
 
-void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, int parentFd,
-                              const char* name) {
+bool TDiskScan::OpenSubdirectory(const TWalk& walk, int fd, const char* name, bool viaLink,
+                                 const std::string& path, dev_t parentDevice, TFd& sub) {
+    // A directory that was listed as one is never opened through a link put in its place.
+    sub.Reset(::openat(fd, name, kDirectoryFlags | (viaLink ? 0 : O_NOFOLLOW)));
+    struct stat st;
+    if (!sub.Valid() || ::fstat(sub.Get(), &st) != 0) {
+        sub.Reset();
+        return true; // cannot be listed: reported, with no entries
+    }
+    if (viaLink) {
+        struct stat link;
+        if (::fstatat(fd, name, &link, AT_SYMLINK_NOFOLLOW) != 0) {
+            return false;
+        }
+        if (S_ISLNK(link.st_mode) && !MayFollow(link, st)) {
+            if (OnLinkNotFollowed) {
+                OnLinkNotFollowed(this, path);
+            }
+            return false;
+        }
+        if (!S_ISLNK(link.st_mode) && (link.st_dev != st.st_dev || link.st_ino != st.st_ino)) {
+            return false; // changed while it was opened
+        }
+    }
+    if (walk.Device && st.st_dev != *walk.Device) {
+        return false; // another filesystem mounted here: walked on its own, if at all
+    }
+    // A kernel pseudo-filesystem mounted below (proc, sysfs, ...) holds no pages, only files
+    // whose reading has effects or never ends.
+    return st.st_dev == parentDevice || !IsPseudoFilesystem(sub.Get());
+}
+
+void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, TFd fd) {
     DoDirFound(directory);
     if (ProcessMessages) {
         ProcessMessages();
     }
-    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return;
-    }
     struct stat self;
-    if (::fstat(fd, &self) != 0 ||
-        std::find(walk.Path.begin(), walk.Path.end(), std::pair(self.st_dev, self.st_ino)) !=
-            walk.Path.end()) {
-        ::close(fd); // a link back up the walk path: reported, not entered again
-        return;
+    if (!fd.Valid() || ::fstat(fd.Get(), &self) != 0 ||
+        !walk.Entered.emplace(self.st_dev, self.st_ino).second) {
+        return; // cannot be listed, or entered before (a link back up the walk, or a second
+                // link to one directory): reported, not entered again
     }
-    DIR* dir = ::fdopendir(fd);
+    DIR* dir = ::fdopendir(fd.Get());
     if (dir == nullptr) {
-        ::close(fd);
         return;
     }
-    walk.Path.emplace_back(self.st_dev, self.st_ino);
-    TOpenListing listing(dir, walk.Path);
+    const int dirFd = fd.Get();
+    // The listing owns the descriptor from now on.
+    struct TListing {
+        DIR* Dir;
+        ~TListing() { ::closedir(Dir); }
+    } listing{dir};
+    static_cast<void>(fd.Release());
 
     const std::string prefix = DirectoryPrefix(directory);
     const std::size_t prefixLength = prefix.size();
     std::string path;
     while (const dirent* entry = ::readdir(dir)) {
         const char* entryName = entry->d_name;
-        bool isDirectory = entry->d_type == DT_DIR;
-        struct stat st;
-        bool statted = false;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        bool isDirectory = false;
+        TEntryKind kind = KindOf(dirFd, *entry, isDirectory);
+        bool viaLink = false;
+        if (kind == TEntryKind::Link) {
             // A link counts as what it points to; a dangling one is a file.
-            statted = ::fstatat(fd, entryName, &st, 0) == 0;
-            isDirectory = statted && S_ISDIR(st.st_mode);
+            struct stat target;
+            viaLink = ::fstatat(dirFd, entryName, &target, 0) == 0 && S_ISDIR(target.st_mode);
+            isDirectory = viaLink;
         }
         if (isDirectory && entryName[0] == '.') {
             continue;
@@ -151,18 +209,14 @@ void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, int par
         }
         path.assign(prefix).append(entryName, nameLength);
         if (!isDirectory) {
-            TFoundFile found(FFoundDirectory, FFoundName, fd, entryName);
+            const TFoundFileScope found(FFoundDirectory, FFoundName, FFoundKind, dirFd, entryName,
+                                        kind);
             OnFileFound(this, path);
             continue;
         }
-        if (walk.Device) {
-            if (!statted && ::fstatat(fd, entryName, &st, 0) != 0) {
-                continue;
-            }
-            if (st.st_dev != *walk.Device) {
-                continue; // another filesystem mounted here: walked on its own, if at all
-            }
+        TFd sub;
+        if (OpenSubdirectory(walk, dirFd, entryName, viaLink, path, self.st_dev, sub)) {
+            ScanDirectory(walk, path, std::move(sub));
         }
-        ScanDirectory(walk, path, fd, entryName);
     }
 }

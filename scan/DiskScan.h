@@ -3,7 +3,11 @@
 #include <functional>
 #include <string>
 
+#include <sys/types.h>
+
 #include "platform/Component.h"
+#include "platform/FileDescriptor.h"
+#include "platform/WholeFile.h"
 
 using TNotifyFilenameFoundEvent = std::function<void(TObject* Sender, const std::string& FileName)>;
 using TNotifyDirectoryFoundEvent =
@@ -12,11 +16,14 @@ using TNotifyScanFinishEvent = std::function<void(TObject* Sender)>;
 
 // Walks one directory tree, or every fixed drive, depth first and pre-order, in the order
 // the system lists entries, and reports every directory it enters and every file it meets.
-// Directories whose name begins with "." are passed over; links to directories are entered,
-// but a directory already on the current walk path is not entered again. The walk runs
-// synchronously inside Execute, on the calling thread, and lets pending window messages run
-// once per directory through ProcessMessages. An exception from a handler ends the walk at
-// every level and leaves Execute.
+// Directories whose name begins with "." are passed over. Links to directories are entered
+// when they belong to the user walking or to the owner of the directory they lead to (else
+// OnLinkNotFollowed reports them); a directory entered before in the same walk (a link back
+// up, or a second link to it) is reported but not entered again. Kernel pseudo-filesystems
+// mounted below the start are never entered. The walk runs synchronously inside Execute, on
+// the calling thread, and lets pending window messages run once per directory through
+// ProcessMessages. An exception from a handler ends the walk at every level and leaves
+// Execute.
 class TDiskScan : public TComponent {
 public:
     TDiskScan() = default;
@@ -30,6 +37,8 @@ public:
     TNotifyFilenameFoundEvent OnFileFound;
     TNotifyDirectoryFoundEvent OnDirFound;
     TNotifyScanFinishEvent OnScanFinish;
+    // A link to a directory that the walk does not follow; with the path it was found at.
+    TNotifyDirectoryFoundEvent OnLinkNotFollowed;
     // Lets pending window messages run, once, right after each directory's OnDirFound.
     std::function<void()> ProcessMessages;
 
@@ -39,18 +48,26 @@ public:
     // Raises OnDirFound when it is bound; called once for every directory entered.
     virtual void DoDirFound(const std::string& Directory);
 
-    // While OnFileFound runs: the open directory that lists the file, and the file's name in
-    // it, so that a handler can open the file without the whole path being looked up again.
-    // -1 and nullptr at any other time.
+    // While OnFileFound runs: the open directory that lists the file, the file's name in
+    // it and what the listing says it is, so that a handler can open the file without the
+    // whole path being looked up again and never opens what is not a regular file. -1,
+    // nullptr and Unknown at any other time.
     int FoundFileDirectory() const { return FFoundDirectory; }
     const char* FoundFileName() const { return FFoundName; }
+    TEntryKind FoundFileKind() const { return FFoundKind; }
 
 private:
     struct TWalk;
-    void ScanDirectory(TWalk& walk, const std::string& directory, int parentFd, const char* name);
+    // Lists the open directory fd (invalid: one that cannot be listed) at path directory.
+    void ScanDirectory(TWalk& walk, const std::string& directory, TFd fd);
+    // Opens the subdirectory name of fd into sub; whether the walk reports it (sub invalid:
+    // one that cannot be listed).
+    bool OpenSubdirectory(const TWalk& walk, int fd, const char* name, bool viaLink,
+                          const std::string& path, dev_t parentDevice, TFd& sub);
     void ScanFixedDrives(TWalk& walk);
 
     std::string FStartDirectory;
     int FFoundDirectory = -1;
     const char* FFoundName = nullptr;
+    TEntryKind FFoundKind = TEntryKind::Unknown;
 };

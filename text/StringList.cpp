@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Exceptions.h"
+#include "platform/SafeWrite.h"
 
 void TStringList::ClearLines() {
     FLines.clear();
@@ -23,8 +24,9 @@ void TStringList::LoadLines(const std::string& path) {
     Index();
 }
 
-void TStringList::LoadLinesAt(int directoryFd, const char* name, const std::string& path) {
-    TFileContent content = ReadWholeFileAt(directoryFd, name, path);
+void TStringList::LoadLinesAt(int directoryFd, const char* name, const std::string& path,
+                              TEntryKind kind) {
+    TFileContent content = ReadWholeFileAt(directoryFd, name, path, kind);
     ClearLines();
     FLoaded = std::move(content);
     Index();
@@ -132,12 +134,11 @@ std::string TStringList::Text() const {
     return text;
 }
 
-void TStringList::SaveLines(const std::string& path) const {
+TFileStamp TStringList::SaveLines(const std::string& path) const {
     const TFileContent* loaded = FLoaded.Stamp.Size >= 0 ? &FLoaded : nullptr;
     if (FAdopted && FOwned.empty()) {
-        WriteFileSafely(path, FAdoptedText, loaded); // already the bytes to write, no copy
-        return;
+        return WriteFileSafely(path, FAdoptedText, loaded); // already the bytes to write
     }
     const std::string text = Text();
-    WriteFileSafely(path, text, loaded);
+    return WriteFileSafely(path, text, loaded);
 }

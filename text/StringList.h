@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileStamp.h"
 #include "platform/WholeFile.h"
 
 // The line list that carries one file's content. A file's bytes become lines at CR, LF or
@@ -20,17 +21,20 @@ public:
     void ClearLines();
     // Raises EFOpenError ("Cannot open file %s"); the list is then untouched.
     void LoadLines(const std::string& path);
-    // The same for the file name in the open directory directoryFd; path is the file's full
-    // path, for the error.
-    void LoadLinesAt(int directoryFd, const char* name, const std::string& path);
+    // The same for the file name in the open directory directoryFd, of the kind the listing
+    // tells; path is the file's full path, for the error.
+    void LoadLinesAt(int directoryFd, const char* name, const std::string& path,
+                     TEntryKind kind = TEntryKind::Unknown);
     // Replaces the whole content with the lines of bytes, as LoadLines does with a file's.
     void LoadBytes(std::string bytes);
     std::int32_t LineCount() const;
     // Raise EStringListError ("List index out of bounds (%d)") outside 0 .. count - 1.
     std::string GetLine(std::int32_t index) const;
     void PutLine(std::int32_t index, std::string text);
-    // Raises EFCreateError or EWriteError; on failure the file keeps its former content.
-    void SaveLines(const std::string& path) const;
+    // Raises EFCreateError or EWriteError; on failure the file keeps its former content. A
+    // list loaded from a file writes into that very file, and only if it has not changed
+    // since (EFileChanged). Answers the stamp of the file that holds the lines now.
+    TFileStamp SaveLines(const std::string& path) const;
 
     // A view of a line, valid until the list next changes.
     std::string_view LineView(std::int32_t index) const;
@@ -46,6 +50,8 @@ public:
     // of its write bits set when it was read.
     bool LoadedFromFile() const { return FLoaded.Stamp.Size >= 0; }
     bool LoadedReadOnly() const { return (FLoaded.Mode & 0222) == 0; }
+    // The file as it was read (its stamp, why it must not be written back, if so).
+    const TFileContent& Loaded() const { return FLoaded; }
     // Whether the loaded content held a NUL byte. Such a file is binary: the list holds
     // only what stood before the NUL, so it must never be written back.
     bool HeldNul() const { return FHeldNul; }

@@ -13,6 +13,7 @@
 #include "tests/common/CodePages.h"
 #include "platform/Exceptions.h"
 #include "platform/FileDescriptor.h"
+#include "platform/SafeWrite.h"
 #include "platform/WholeFile.h"
 #include "tests/common/ExpectFailure.h"
 #include "tests/common/TempDir.h"
@@ -95,7 +96,7 @@ TEST(BatchStep, AFailedWriteBackIsReportedAndLeavesTheFileAsItWas) {
     TTempDir dir;
     const std::string path = dir.Write("a.html", "$#$\n");
     TWriteFaults faults;
-    faults.Fail = [](TWriteStep step) { return step == TWriteStep::Open ? EACCES : 0; };
+    faults.Fail = [](TWriteStep step) { return step == TWriteStep::Open ? EIO : 0; };
     const TScopedWriteFaults scoped(faults);
     TStringList lines;
     const TFileReport report = TBatchStep(Utf8()).Handle(lines, {path}, Rules("$#$", ""));

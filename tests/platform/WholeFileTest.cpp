@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
+#include "platform/SafeWrite.h"
 #include "platform/WholeFile.h"
 #include "tests/common/ExpectFailure.h"
 #include "tests/common/SmallFilesystem.h"

@@ -1,0 +1,83 @@
+#include "platform/CopyOnWrite.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+
+namespace {
+
+constexpr long kBtrfsMagic = 0x9123683E;
+constexpr long kBcachefsMagic = 0xCA451A4E;
+constexpr long kNilfsMagic = 0x3434;
+constexpr long kZfsMagic = 0x2FC12FC1;
+
+// Whether any block of the file is shared with another file; unknown counts as no.
+bool HasSharedBlocks(int fd) {
+    constexpr std::uint32_t kExtentsPerCall = 64;
+    std::vector<std::uint8_t> buffer(sizeof(fiemap) + kExtentsPerCall * sizeof(fiemap_extent));
+    auto* map = reinterpret_cast<fiemap*>(buffer.data());
+    std::uint64_t start = 0;
+    while (true) {
+        std::fill(buffer.begin(), buffer.end(), 0);
+        map->fm_start = start;
+        map->fm_length = FIEMAP_MAX_OFFSET - start;
+        map->fm_extent_count = kExtentsPerCall;
+        if (::ioctl(fd, FS_IOC_FIEMAP, map) != 0 || map->fm_mapped_extents == 0) {
+            return false;
+        }
+        for (std::uint32_t i = 0; i < map->fm_mapped_extents; ++i) {
+            const fiemap_extent& extent = map->fm_extents[i];
+            if ((extent.fe_flags & FIEMAP_EXTENT_SHARED) != 0) {
+                return true;
+            }
+            if ((extent.fe_flags & FIEMAP_EXTENT_LAST) != 0) {
+                return false;
+            }
+            start = extent.fe_logical + extent.fe_length;
+        }
+    }
+}
+
+} // namespace
+
+bool OverwriteNeedsRoom(int fd) {
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) == 0) {
+        const long type = static_cast<long>(fs.f_type);
+        if (type == kBtrfsMagic || type == kBcachefsMagic || type == kNilfsMagic ||
+            type == kZfsMagic) {
+            return true;
+        }
+    }
+    return HasSharedBlocks(fd);
+}
+
+bool HasRoomFor(int fd, std::size_t bytes) {
+    struct statvfs fs;
+    if (::fstatvfs(fd, &fs) != 0) {
+        return false;
+    }
+    const unsigned long long room =
+        static_cast<unsigned long long>(fs.f_bavail) * static_cast<unsigned long long>(fs.f_frsize);
+    const unsigned long long margin = std::max<unsigned long long>(1ULL << 20, bytes / 8);
+    return room >= bytes + margin;
+}
+
+TSharedCopy::TSharedCopy(int fileFd, int directoryFd) {
+    FCopy.Reset(::openat(directoryFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (FCopy.Valid() && ::ioctl(FCopy.Get(), FICLONE, fileFd) != 0) {
+        FCopy.Reset();
+    }
+}
+
+bool TSharedCopy::PutBack(int fileFd, std::size_t size) const {
+    return (size == 0 || ::ioctl(fileFd, FICLONE, FCopy.Get()) == 0) &&
+           ::ftruncate(fileFd, static_cast<off_t>(size)) == 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+
+#include "platform/FileDescriptor.h"
+
+// On a copy-on-write filesystem an overwrite in place writes new blocks: space reserved
+// beforehand does not guarantee it, and even putting the former bytes back can run out of
+// room. These answer for one open file.
+
+// Whether overwriting the file's bytes may need new room: the file lies on a copy-on-write
+// filesystem (btrfs, bcachefs, nilfs2, ZFS), or shares blocks with another file.
+bool OverwriteNeedsRoom(int fd);
+
+// Whether the filesystem of fd has room for bytes more, with a margin for its own needs.
+bool HasRoomFor(int fd, std::size_t bytes);
+
+// A copy of an open file that shares the file's blocks (a reflink), unnamed, beside it:
+// making it and putting it back take no room for the content.
+class TSharedCopy {
+public:
+    // Copies fileFd into a new unnamed file in directoryFd; Valid() tells whether that worked.
+    TSharedCopy(int fileFd, int directoryFd);
+    bool Valid() const { return FCopy.Valid(); }
+    // Makes fileFd hold the copied content again, size bytes long.
+    bool PutBack(int fileFd, std::size_t size) const;
+
+private:
+    TFd FCopy;
+};

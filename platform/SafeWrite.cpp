@@ -1,0 +1,307 @@
+#include "platform/SafeWrite.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "platform/CopyOnWrite.h"
+#include "platform/Exceptions.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileWrites.h"
+#include "platform/ProcFd.h"
+#include "platform/Signals.h"
+
+namespace {
+
+// Where the file lies: the directory that lists it, its name there, and whether that name is
+// a symbolic link to it.
+struct TTarget {
+    int Directory;
+    std::string Name;
+    bool ViaLink;
+};
+
+int Truncate(int fd, std::size_t size) {
+    if (const int fault = InjectedFault(TWriteStep::Truncate)) {
+        return fault;
+    }
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : errno;
+}
+
+// Writes content over the open file of size bytes and cuts it to the content's length; 0 or
+// the errno of the failure. A file no longer than the content already has that length.
+int WriteInPlace(int fd, std::string_view content, std::size_t size) {
+    if (const int rc = WriteAllAt(fd, content, TWriteStep::Write)) {
+        return rc;
+    }
+    return size > content.size() ? Truncate(fd, content.size()) : 0;
+}
+
+// Puts the former content back after a failed write: from the shared copy where there is
+// one (that takes no room), else by writing the bytes again.
+void PutBack(int fd, std::string_view old, const std::optional<TSharedCopy>& copy) {
+    if (copy && copy->PutBack(fd, old.size())) {
+        return;
+    }
+    std::size_t done = 0;
+    while (done < old.size()) {
+        const ssize_t put =
+            ::pwrite(fd, old.data() + done, old.size() - done, static_cast<off_t>(done));
+        if (put <= 0 && errno != EINTR) {
+            return;
+        }
+        if (put > 0) {
+            done += static_cast<std::size_t>(put);
+        }
+    }
+    [[maybe_unused]] const int ignored = ::ftruncate(fd, static_cast<off_t>(old.size()));
+}
+
+bool HasExtendedAttributes(int fd) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    return size != 0; // an error counts as "may have some": keep the file in place
+}
+
+// Whether a new file put in place of this one would still be what it is: its only name is the
+// one the batch holds (no other hard link, not reached through a symbolic link), it has no
+// extended attributes (ACLs among them), and its owner can be given to the new file.
+bool MayReplaceByRename(const struct stat& st, int fd, const TTarget& target) {
+    const uid_t user = ::geteuid();
+    return !target.ViaLink && st.st_nlink == 1 && !HasExtendedAttributes(fd) &&
+           (user == 0 || user == st.st_uid);
+}
+
+// The new content into the open file fd (its status st, its former content old).
+TFileStamp WriteInto(const std::string& path, TFd& fd, const struct stat& st,
+                     std::string_view content, std::string_view old, const TTarget& target) {
+    const bool needsRoom = OverwriteNeedsRoom(fd.Get());
+    int reserve = 0;
+    if (!needsRoom && !content.empty()) {
+        // Reserved without changing the size, so that a full disk fails here, before any
+        // byte moves.
+        reserve = InjectedFault(TWriteStep::Reserve);
+        if (reserve == 0 && ::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0,
+                                        static_cast<off_t>(content.size())) != 0) {
+            reserve = errno;
+        }
+        if (reserve != 0 && reserve != EOPNOTSUPP) {
+            throw EWriteError(reserve);
+        }
+    }
+    std::optional<TSharedCopy> copy;
+    if (needsRoom || reserve == EOPNOTSUPP) {
+        if (MayReplaceByRename(st, fd.Get(), target)) {
+            const TFileStamp replaced = StampOf(st);
+            TFileStamp written = replaced;
+            const TTempReplaceResult result = ReplaceThroughTemporary(
+                target.Directory, target.Name, content, {st.st_uid, st.st_gid, st.st_mode, true},
+                &replaced, &written);
+            const int error = errno;
+            switch (result) {
+            case TTempReplaceResult::Done:
+                return written;
+            case TTempReplaceResult::Changed:
+                throw EFileChanged(path);
+            case TTempReplaceResult::Failed:
+                throw EWriteError(error);
+            case TTempReplaceResult::NotStarted:
+                break; // in place, then
+            }
+        }
+        if (needsRoom && !old.empty()) {
+            copy.emplace(fd.Get(), target.Directory);
+            if (!copy->Valid()) {
+                copy.reset();
+                // Without a shared copy the former bytes are written back if need be, and
+                // that takes room too.
+                if (!HasRoomFor(fd.Get(), content.size() + old.size())) {
+                    throw EWriteError(ENOSPC);
+                }
+            }
+        }
+    }
+
+    const TInterruptionsHeld held;
+    if (const int rc = WriteInPlace(fd.Get(), content, static_cast<std::size_t>(st.st_size))) {
+        PutBack(fd.Get(), old, copy);
+        throw EWriteError(rc);
+    }
+    // A close can report what the writes did not (a network filesystem's full disk): then the
+    // former content goes back through a second handle.
+    TFd spare(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
+    int closeFault = InjectedFault(TWriteStep::Close);
+    if (closeFault == 0 && !fd.Close()) {
+        closeFault = errno;
+    }
+    if (closeFault != 0) {
+        fd.Reset();
+        if (spare.Valid()) {
+            PutBack(spare.Get(), old, copy);
+        }
+        throw EWriteError(closeFault);
+    }
+    struct stat after;
+    return spare.Valid() && ::fstat(spare.Get(), &after) == 0 ? StampOf(after) : StampOf(st);
+}
+
+// A descriptor open for writing on the very file that loaded read.
+TFd OpenForWriting(const TFileContent& loaded) {
+    TFd fd = ReopenThroughProc(loaded.File.Get(), O_RDWR | O_NONBLOCK | O_NOCTTY);
+    if (fd.Valid() || errno != ENOENT) {
+        return fd;
+    }
+    // No /proc to reopen through: open the name again, and only if it is the same file.
+    fd.Reset(
+        ::openat(loaded.Directory.Get(), loaded.Name.c_str(),
+                 O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (loaded.ViaLink ? 0 : O_NOFOLLOW)));
+    struct stat st;
+    if (fd.Valid() && (::fstat(fd.Get(), &st) != 0 || !StampOf(st).SameFile(loaded.Stamp))) {
+        fd.Reset();
+        errno = ESTALE;
+    }
+    return fd;
+}
+
+// The write-back of a file that was read, through the descriptors that read it.
+TFileStamp WriteBack(const std::string& path, std::string_view content,
+                     const TFileContent& loaded) {
+    if (const int fault = InjectedFault(TWriteStep::Open)) {
+        throw EFCreateError(path, fault);
+    }
+    struct stat now;
+    if (::fstat(loaded.File.Get(), &now) != 0) {
+        throw EFCreateError(path, errno);
+    }
+    // Written, grown, truncated, or its last name gone since it was read: someone else's
+    // change would be lost, or a deleted file made again.
+    if (StampOf(now) != loaded.Stamp || now.st_nlink == 0) {
+        throw EFileChanged(path);
+    }
+    const TTarget target{loaded.Directory.Get(), loaded.Name, loaded.ViaLink};
+    struct stat named;
+    if (::fstatat(target.Directory, target.Name.c_str(), &named, 0) != 0 ||
+        !StampOf(named).SameFile(loaded.Stamp)) {
+        throw EFileChanged(path); // renamed over, or moved away
+    }
+    if ((now.st_mode & 0222) == 0) {
+        throw EFCreateError(path, EACCES);
+    }
+    TFd fd = OpenForWriting(loaded);
+    if (!fd.Valid()) {
+        throw EFCreateError(path, errno);
+    }
+    return WriteInto(path, fd, now, content, loaded.Bytes, target);
+}
+
+// Reads the rest of what fd holds; false on a read error.
+bool ReadFormerContent(int fd, std::size_t size, std::string& old) {
+    old.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, old.data() + done, size - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// The write to a path that was not read before: the file is opened (or created) here.
+TFileStamp WriteToPath(const std::string& path, std::string_view content) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    TFd directory;
+    if (slash != std::string::npos) {
+        const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+        directory.Reset(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!directory.Valid()) {
+            throw EFCreateError(path, errno);
+        }
+    }
+    const int directoryFd = directory.Valid() ? directory.Get() : AT_FDCWD;
+    if (name.empty()) {
+        throw EFCreateError(path, EISDIR);
+    }
+    struct stat st;
+    bool viaLink = false;
+    if (::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        viaLink = S_ISLNK(st.st_mode);
+        // What is not a regular file that may be written is never opened for writing.
+        if ((viaLink && ::fstatat(directoryFd, name.c_str(), &st, 0) == 0 &&
+             !S_ISREG(st.st_mode)) ||
+            (!viaLink && !S_ISREG(st.st_mode))) {
+            throw EFCreateError(path, EINVAL);
+        }
+    }
+    if (const int fault = InjectedFault(TWriteStep::Open)) {
+        throw EFCreateError(path, fault);
+    }
+    TFd fd(::openat(directoryFd, name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    bool created = false;
+    if (!fd.Valid() && errno == ENOENT) {
+        // Exclusive, and never through a link: a dangling link makes nothing elsewhere.
+        fd.Reset(::openat(directoryFd, name.c_str(),
+                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        created = fd.Valid();
+    }
+    if (!fd.Valid()) {
+        throw EFCreateError(path, errno);
+    }
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        throw EFCreateError(path, EINVAL);
+    }
+    if (!created && (st.st_mode & 0222) == 0) {
+        throw EFCreateError(path, EACCES);
+    }
+    std::string old;
+    if (!ReadFormerContent(fd.Get(), static_cast<std::size_t>(st.st_size), old)) {
+        throw EFCreateError(path, errno);
+    }
+    try {
+        return WriteInto(path, fd, st, content, old, {directoryFd, name, viaLink});
+    } catch (...) {
+        if (created) {
+            ::unlinkat(directoryFd, name.c_str(), 0);
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+TFileStamp WriteFileSafely(const std::string& path, std::string_view content,
+                           const TFileContent* loaded) {
+    if (loaded != nullptr && loaded->File.Valid() && loaded->Directory.Valid() &&
+        loaded->Path == path) {
+        return WriteBack(path, content, *loaded);
+    }
+    return WriteToPath(path, content);
+}
+
+int WriteBackRefusal(const TFileContent& loaded) {
+    if ((loaded.Mode & 0222) == 0) {
+        return EACCES;
+    }
+    if (!loaded.File.Valid()) {
+        return 0;
+    }
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", loaded.File.Get());
+    if (::faccessat(AT_FDCWD, self, W_OK, AT_EACCESS) == 0) {
+        return 0;
+    }
+    if (errno != ENOENT || !loaded.Directory.Valid()) {
+        return errno;
+    }
+    return ::faccessat(loaded.Directory.Get(), loaded.Name.c_str(), W_OK, AT_EACCESS) == 0 ? 0
+                                                                                           : errno;
+}

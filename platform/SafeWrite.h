@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/FileStamp.h"
+#include "platform/TempFileReplace.h"
+#include "platform/WholeFile.h"
+#include "platform/WriteFaults.h"
+
+// Replaces the content of a file with content, keeping what the file is (inode, links,
+// owner, mode, extended attributes; a symbolic link stays a link). Nothing is left
+// shortened or half-written on a failure the program can see: on any failure the former
+// content is put back, and SIGINT, SIGTERM and SIGHUP wait until the file is whole.
+//
+// loaded, when given, is the file as it was read from path: the write goes into that very file,
+// through the descriptors that read it, and only if nobody has changed it since
+// (EFileChanged otherwise; a file deleted meanwhile is not made again). Without loaded,
+// path is opened for writing (a missing file is created).
+//
+// Raises EFCreateError when the file is read-only, not a regular file or cannot be opened
+// for writing (nothing is touched), EWriteError when there is no room for the new content
+// or the write fails (the former content is back); both carry the errno of the failure.
+// Answers the stamp of the file that now holds the content: a new file where it was put in
+// place of the old one.
+TFileStamp WriteFileSafely(const std::string& path, std::string_view content,
+                           const TFileContent* loaded = nullptr);
+
+// What a write-back of loaded would answer before its first byte, without writing: 0 when
+// this user may write the file as the kernel decides it (a read-only mount, an immutable
+// file refuse even root), else the errno of the refusal; EACCES also for a file none of
+// whose write bits is set.
+int WriteBackRefusal(const TFileContent& loaded);

@@ -1,0 +1,77 @@
+#include "platform/Signals.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile std::sig_atomic_t gInterruption = 0;
+int gWakeRead = -1;
+int gWakeWrite = -1;
+
+sigset_t InterruptionSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kInterruptions) {
+        sigaddset(&set, signal);
+    }
+    return set;
+}
+
+extern "C" void RecordInterruption(int signal) {
+    const int saved = errno;
+    if (gInterruption == 0) {
+        gInterruption = signal;
+    }
+    if (gWakeWrite >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t ignored = ::write(gWakeWrite, &byte, 1);
+    }
+    errno = saved;
+}
+
+} // namespace
+
+TInterruptionsHeld::TInterruptionsHeld() {
+    const sigset_t held = InterruptionSet();
+    ::pthread_sigmask(SIG_BLOCK, &held, &FFormer);
+}
+
+TInterruptionsHeld::~TInterruptionsHeld() {
+    ::pthread_sigmask(SIG_SETMASK, &FFormer, nullptr);
+}
+
+void CatchInterruptions() {
+    if (gWakeRead < 0) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+            gWakeRead = fds[0];
+            gWakeWrite = fds[1];
+        }
+    }
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = RecordInterruption;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : kInterruptions) {
+        ::sigaction(signal, &action, nullptr);
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int Interruption() {
+    return gInterruption;
+}
+
+int InterruptionFd() {
+    return gWakeRead;
+}
