@@ -212,6 +212,17 @@ void TForm1::closeEvent(QCloseEvent* event) {
     });
 }
 
+void TForm1::InterruptionReceived() {
+    Guard([this] {
+        FCloseConfirmed = true;
+        if (FBatchRunning) {
+            FStopRequested = true; // the close follows when the walk has unwound
+            return;
+        }
+        close();
+    });
+}
+
 void TForm1::CommitDataRequest(QSessionManager& manager) {
     Guard([this, &manager] {
         if (!FormCloseQuery()) {

@@ -58,6 +58,9 @@ public:
 
     // The session is ending: ask as for any other close, and refuse if told so.
     void CommitDataRequest(QSessionManager& manager);
+    // SIGINT, SIGTERM or SIGHUP came: an exit as if confirmed. A batch stops at the next
+    // directory, and the program ends normally, the rules saved.
+    void InterruptionReceived();
 
     // Shows the about window modally; set by start-up once the about window exists.
     std::function<void()> ShowAboutWindow;

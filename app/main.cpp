@@ -1,12 +1,16 @@
 #include <memory>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QSessionManager>
+#include <QSocketNotifier>
 #include <QUrl>
 
 #include "about/Unit4.h"
 #include "app/AppTitle.h"
 #include "app/Unit1.h"
+#include "platform/Signals.h"
 #include "widgets/Application.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ScreenCentre.h"
@@ -31,9 +35,24 @@ int main(int argc, char** argv) {
         &app, &QGuiApplication::commitDataRequest,
         [&mainWindow](QSessionManager& manager) { mainWindow->CommitDataRequest(manager); });
 
+    // Ctrl-C, a kill or a closed terminal end the program as a confirmed exit does, never in
+    // the middle of writing a file.
+    CatchInterruptions();
+    std::unique_ptr<QSocketNotifier> interruptions;
+    if (InterruptionFd() >= 0) {
+        interruptions = std::make_unique<QSocketNotifier>(InterruptionFd(), QSocketNotifier::Read);
+        QObject::connect(interruptions.get(), &QSocketNotifier::activated, [&mainWindow] {
+            char drained[64];
+            while (::read(InterruptionFd(), drained, sizeof drained) > 0) {
+            }
+            mainWindow->InterruptionReceived();
+        });
+    }
+
     CentreOnScreen(*mainWindow); // at the size its design gives it
     mainWindow->show();
     const int result = QApplication::exec();
+    interruptions.reset(); // a signal during shutdown changes nothing more
 
     // The about window goes first, then the main window, whose destroy handler saves the rules.
     aboutWindow.reset();

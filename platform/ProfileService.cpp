@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include <fcntl.h>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileStamp.h"
 #include "platform/ProfileFormat.h"
 #include "platform/ProgramPaths.h"
 #include "platform/TempFileReplace.h"
@@ -51,6 +54,65 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// A settings file is a few lines; one larger than this is no settings file, and is not read.
+constexpr std::size_t kLargestProfile = std::size_t{1} << 20;
+
+// The text of the settings file last read, kept until the service is told to flush (a
+// settings object is released) and only while the file stays as it was, so that the twelve
+// reads at start-up read it once.
+struct TProfileCache {
+    std::mutex Lock;
+    std::string Path;
+    TFileStamp Stamp;
+    std::string Text;
+    bool Valid = false;
+};
+
+TProfileCache& Cache() {
+    static TProfileCache cache;
+    return cache;
+}
+
+// The text of the profile file at path; nothing when it is missing, cannot be read, is not
+// a regular file or is larger than any settings file.
+std::optional<std::string> ProfileText(const std::string& path) {
+    const TFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st;
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::size_t>(st.st_size) > kLargestProfile) {
+        return std::nullopt;
+    }
+    TProfileCache& cache = Cache();
+    const std::lock_guard<std::mutex> locked(cache.Lock);
+    if (cache.Valid && cache.Path == path && cache.Stamp == StampOf(st)) {
+        return cache.Text;
+    }
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t got =
+            ::pread(fd.Get(), text.data() + done, text.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return std::nullopt; // a read error, or the file shrank: not kept
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    cache.Path = path;
+    cache.Stamp = StampOf(st);
+    cache.Text = text;
+    cache.Valid = true;
+    return text;
+}
+
+void ForgetProfileText() {
+    TProfileCache& cache = Cache();
+    const std::lock_guard<std::mutex> locked(cache.Lock);
+    cache.Valid = false;
+}
+
 // The path the new content is renamed to: a symbolic link's target, so the link stays.
 std::string ReplacedPath(const std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
@@ -83,10 +145,9 @@ std::size_t GetPrivateProfileStringA(const char* section, const char* key, const
     }
     std::optional<std::string> value;
     if (section != nullptr && key != nullptr && fileName != nullptr && *fileName != '\0') {
-        try {
-            value = ProfileValueOf(ReadWholeFile(ProfilePathOf(fileName)).Bytes, section, key);
-        } catch (const Exception&) {
-            // A file that is missing or cannot be read holds no keys.
+        // A file that is missing or cannot be read holds no keys.
+        if (const std::optional<std::string> text = ProfileText(ProfilePathOf(fileName))) {
+            value = ProfileValueOf(*text, section, key);
         }
     }
     const std::string_view text = value                     ? std::string_view(*value)
@@ -103,6 +164,7 @@ std::size_t GetPrivateProfileStringA(const char* section, const char* key, const
 bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* fileName) {
     if (section == nullptr && key == nullptr && value == nullptr) {
+        ForgetProfileText(); // the next read reads the file afresh
         return true;
     }
     if (section == nullptr || key == nullptr || value == nullptr || fileName == nullptr ||
@@ -117,7 +179,9 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
     std::string old;
     const bool existed = ::stat(path.c_str(), &st) == 0;
     if (existed) {
-        if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
+        // What is too large to be a settings file is left alone, not replaced by one.
+        if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 ||
+            static_cast<std::size_t>(st.st_size) > kLargestProfile) {
             return false;
         }
         try {
@@ -132,5 +196,6 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
     if (existed && content == old) {
         return true;
     }
+    ForgetProfileText();
     return ReplaceFile(path, content, existed ? &st : nullptr);
 }

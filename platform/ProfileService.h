@@ -5,8 +5,9 @@
 #include <string_view>
 
 // The profile service: named values in INI files of the format of ProfileFormat.h. A file name
-// without "/" lies in the user's configuration directory; the file is read afresh on every call,
-// nothing is cached.
+// without "/" lies in the user's configuration directory. A file is read once and its text
+// kept for the next reads while it stays as it was, until the service is told to flush; a
+// file larger than 1 MiB is no settings file and counts as missing.
 
 // Where the service keeps the file fileName.
 std::string ProfilePathOf(std::string_view fileName);
@@ -23,8 +24,8 @@ std::size_t GetPrivateProfileStringA(const char* section, const char* key, const
 // a temporary file beside it, so it is either as before or fully written; a symbolic link
 // stays a link to the rewritten file; mode and owner are kept. Answers false, leaving
 // everything as it was, when the file is read-only (no write bit, for root too), is not a
-// regular file or cannot be read, the directory cannot be written, or a name or the value
-// cannot be stored (a line break in any of them, "=" in the key, "]" in the section).
-// All three texts null flushes what the service holds for the file: nothing, so it succeeds.
+// regular file, is larger than 1 MiB or cannot be read, the directory cannot be written, or a
+// name or the value cannot be stored (a line break in any of them, "=" in the key, "]" in the
+// section). All three texts null flushes: the text kept is dropped, and it succeeds.
 bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* fileName);

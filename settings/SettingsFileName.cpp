@@ -5,7 +5,12 @@
 std::string ExeFileNameOf(std::string_view programPath, const TCodePage& codePage) {
     std::size_t nameStart = 0;
     for (std::size_t pos = 0; pos < programPath.size();) {
-        const std::size_t length = codePage.CharLength(programPath, pos);
+        std::size_t length = codePage.CharLength(programPath, pos);
+        // "/" is no byte of any double-byte character, whatever stands before it; "\\" and ":"
+        // may be a second byte.
+        if (length == 2 && programPath[pos + 1] == '/') {
+            length = 1;
+        }
         const char c = programPath[pos];
         if (length == 1 && (c == '/' || c == '\\' || c == ':')) {
             nameStart = pos + 1;

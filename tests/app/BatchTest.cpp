@@ -145,6 +145,29 @@ private slots:
         QVERIFY(f.Dialogs.Errors().isEmpty());
     }
 
+    // SIGINT, SIGTERM and SIGHUP end the program as a confirmed exit: without the question,
+    // and during a batch only once the walk has stopped at the next directory.
+    void AnInterruptionIsAConfirmedExit() {
+        {
+            TFormFixture f;
+            f.Form->show();
+            f.Form->InterruptionReceived();
+            QVERIFY(!f.Form->isVisible());
+            QVERIFY(f.Dialogs.ConfirmTexts().isEmpty());
+        }
+        TFormFixture f;
+        for (int i = 0; i < 5; ++i) {
+            f.Dir.Write("site/d" + std::to_string(i) + "/a.html", "$#$");
+        }
+        f.Form->show();
+        QTimer::singleShot(0, f.Form.get(), [&f] { f.Form->InterruptionReceived(); });
+        f.RunBatch(f.Dir / "site");
+        QVERIFY(!f.Form->isVisible());
+        QCOMPARE(ChangedCount, 0); // stopped at the first directory below the start
+        QVERIFY(f.Dialogs.ConfirmTexts().isEmpty());
+        QVERIFY(f.Dialogs.Errors().isEmpty());
+    }
+
     void TheSaveButtonWritesOneRowPerLine() {
         TFormFixture f;
         f.Dir.Write("site/a.html", "$#$");

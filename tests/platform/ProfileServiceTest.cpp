@@ -276,3 +276,30 @@ TEST(ConfigurationDirectory, FollowsTheEnvironment) {
     }
     ::setenv("HOME", oldHome.c_str(), 1);
 }
+
+// A settings file is a few lines: a huge one is not read (its keys give their defaults) and
+// not replaced by a write, which would lose the rest of it.
+TEST(ProfileService, AFileLargerThanAnySettingsFileCountsAsMissing) {
+    TConfigHome home;
+    const std::string huge = "[config]\r\nname1=stored\r\n" + std::string(2 << 20, ';') + "\r\n";
+    const std::string path = home.Write(kFile, huge);
+    EXPECT_EQ(Read("config", "name1", "dflt"), "dflt");
+    EXPECT_FALSE(Write("config", "name1", "new"));
+    EXPECT_EQ(ReadBytes(path), huge);
+}
+
+// The text is read once and kept; a flush, and any change to the file, make the next read
+// read it again.
+TEST(ProfileService, ReadsSeeTheFileAsItIsAfterAFlushOrAChange) {
+    TConfigHome home;
+    const std::string path = home.Write(kFile, "[config]\r\nname1=one\r\n");
+    EXPECT_EQ(Read("config", "name1", ""), "one");
+    home.Write(kFile, "[config]\r\nname1=second\r\n"); // another size
+    EXPECT_EQ(Read("config", "name1", ""), "second");
+    EXPECT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, kFile));
+    home.Write(kFile, "[config]\r\nname1=thirds\r\n"); // the same size
+    EXPECT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, kFile));
+    EXPECT_EQ(Read("config", "name1", ""), "thirds");
+    EXPECT_TRUE(Write("config", "name1", "fourth"));
+    EXPECT_EQ(Read("config", "name1", ""), "fourth");
+}

@@ -25,6 +25,9 @@ TEST(SettingsFileName, FollowsTheProgramFileName) {
         // double-byte page it does.
         {"GBK", "C:\\\xB1\\X.EXE", "\xB1\\x.exe", "\xB1\\x.ini"},
         {"UTF-8", "C:\\\xB1\\X.EXE", "x.exe", "x.ini"},
+        // "/" is always a separator, even right after a lead byte.
+        {"GBK", "/opt/\xB1/zeroraz", "zeroraz", "zeroraz.ini"},
+        {"GB2312", "/opt/\xD6\xD0\xB1/ZeroRaz", "zeroraz", "zeroraz.ini"},
         // Lower-casing pays no regard to characters: the trail byte "A" is lowered too.
         {"GBK", "/opt/\xB1\x41.EXE", "\xB1\x61.exe", "\xB1\x61.ini"},
     };

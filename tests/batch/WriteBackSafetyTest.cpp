@@ -1,0 +1,407 @@
+// A batch run as root over a tree that others can write, by an unlucky user: names swapped for
+// links, files changed between the read and the write, signals, full disks and limits.
+// Nothing may be written outside the file that was read, and nothing lost or torn.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "batch/BatchStep.h"
+#include "platform/FileDescriptor.h"
+#include "platform/SafeWrite.h"
+#include "platform/TempFileReplace.h"
+#include "tests/common/CodePages.h"
+#include "tests/common/SmallFilesystem.h"
+#include "tests/common/TempDir.h"
+#include "text/StringList.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+const std::string kOld = "old $#$ page\n";
+const std::string kNew = "old  page\r\n";
+
+TBatchRules RemoveMarks() {
+    TBatchRules rules;
+    rules.Pairs[0] = {"$#$", ""};
+    rules.Filters[0] = ".html";
+    return rules;
+}
+
+// One file through the batch step, as the walk finds it in directory.
+TFileReport Step(const std::string& directory, const std::string& name, bool dryRun = false) {
+    const TFd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    TStringList lines;
+    TBatchStep step(Utf8(), dryRun);
+    const std::string path = directory + "/" + name;
+    return step.Handle(lines, {path, dir.Get(), name.c_str()}, RemoveMarks());
+}
+
+// Runs change once, at the start of the write-back: between the read and the first byte.
+class TBetweenReadAndWrite {
+public:
+    explicit TBetweenReadAndWrite(std::function<void()> change) {
+        TWriteFaults faults;
+        faults.Fail = [this, change = std::move(change)](TWriteStep step) {
+            if (step == TWriteStep::Open && !FDone) {
+                FDone = true;
+                change();
+            }
+            return 0;
+        };
+        FScoped.emplace(std::move(faults));
+    }
+
+private:
+    bool FDone = false;
+    std::optional<TScopedWriteFaults> FScoped;
+};
+
+bool HasTemporaries(const std::string& directory) {
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        if (entry.path().filename().string().starts_with(kTempFilePrefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsRoot() {
+    return ::geteuid() == 0;
+}
+
+} // namespace
+
+// Whatever becomes of the name between the read and the write, the write goes into the file
+// that was read, or nowhere; someone else's change is never lost.
+TEST(WriteBackSafety, ChangesBetweenTheReadAndTheWrite) {
+    struct Case {
+        const char* name;
+        std::function<void(const TTempDir&)> change;
+        TFileOutcome outcome;
+        std::string page;    // site/a.html afterwards ("" for none)
+        std::string outside; // the file outside the tree afterwards
+    } cases[] = {
+        {"the name swapped for a link to a file outside",
+         [](const TTempDir& d) {
+             fs::remove(d / "site/a.html");
+             fs::create_symlink(d / "outside/secret", d / "site/a.html");
+         },
+         TFileOutcome::PassedOver, "secret $#$\n", "secret $#$\n"},
+        {"appended to", [](const TTempDir& d) { d.Write("site/a.html", kOld + "more\n"); },
+         TFileOutcome::PassedOver, kOld + "more\n", "secret $#$\n"},
+        {"rewritten in place with as many bytes",
+         [](const TTempDir& d) {
+             const TFd fd(::open((d / "site/a.html").c_str(), O_WRONLY));
+             EXPECT_EQ(::pwrite(fd.Get(), "OLD", 3, 0), 3);
+         },
+         TFileOutcome::PassedOver, "OLD $#$ page\n", "secret $#$\n"},
+        {"renamed over",
+         [](const TTempDir& d) {
+             d.Write("site/new", "theirs $#$\n");
+             fs::rename(d / "site/new", d / "site/a.html");
+         },
+         TFileOutcome::PassedOver, "theirs $#$\n", "secret $#$\n"},
+        {"deleted", [](const TTempDir& d) { fs::remove(d / "site/a.html"); },
+         TFileOutcome::PassedOver, "", "secret $#$\n"},
+        // The directory that was read from is still the one written to, wherever it went.
+        {"the directory swapped for a link to one outside",
+         [](const TTempDir& d) {
+             fs::rename(d / "site", d / "moved");
+             fs::create_directory_symlink(d / "outside", d / "site");
+         },
+         TFileOutcome::Written, "outside $#$\n", "secret $#$\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir dir;
+        dir.Write("site/a.html", kOld);
+        dir.Write("outside/secret", "secret $#$\n");
+        dir.Write("outside/a.html", "outside $#$\n");
+        const TBetweenReadAndWrite seam([&] { c.change(dir); });
+        const TFileReport report = Step(dir / "site", "a.html");
+        EXPECT_EQ(report.Outcome, c.outcome);
+        if (c.outcome == TFileOutcome::PassedOver) {
+            EXPECT_EQ(report.Reason, TPassOverReason::Changed);
+        }
+        EXPECT_EQ(fs::exists(dir / "site/a.html") ? ReadBytes(dir / "site/a.html") : "", c.page);
+        EXPECT_EQ(ReadBytes(dir / "outside/secret"), c.outside);
+        EXPECT_EQ(ReadBytes(dir / "outside/a.html"), "outside $#$\n");
+        if (fs::exists(dir / "moved")) {
+            EXPECT_EQ(ReadBytes(dir / "moved/a.html"), kNew);
+        }
+    }
+}
+
+// Where the new content replaces the file by a rename (no room can be reserved, as on a
+// copy-on-write filesystem), a file renamed over the name meanwhile is kept, not replaced.
+TEST(WriteBackSafety, TheRenameReplacesOnlyTheFileThatWasRead) {
+    TTempDir dir;
+    dir.Write("site/a.html", kOld);
+    bool swapped = false;
+    TWriteFaults faults;
+    faults.Fail = [&](TWriteStep step) {
+        if (step == TWriteStep::Reserve) {
+            return EOPNOTSUPP;
+        }
+        if (step == TWriteStep::TempWrite && !swapped) {
+            swapped = true;
+            dir.Write("site/new", "theirs\n");
+            fs::rename(dir / "site/new", dir / "site/a.html");
+        }
+        return 0;
+    };
+    const TScopedWriteFaults scoped(faults);
+    const TFileReport report = Step(dir / "site", "a.html");
+    EXPECT_EQ(report.Outcome, TFileOutcome::PassedOver);
+    EXPECT_EQ(report.Reason, TPassOverReason::Changed);
+    EXPECT_EQ(ReadBytes(dir / "site/a.html"), "theirs\n");
+    EXPECT_FALSE(HasTemporaries(dir / "site"));
+}
+
+// A link is followed only when it belongs to the user running the batch or to the owner of
+// what it points to: another user's link cannot lead root to someone else's file.
+TEST(WriteBackSafety, ALinkOfAnotherUserToSomeoneElsesFileIsNotFollowed) {
+    if (!IsRoot()) {
+        GTEST_SKIP() << "needs root, to give links and files away";
+    }
+    struct Case {
+        const char* name;
+        uid_t linkOwner;
+        uid_t targetOwner;
+        TFileOutcome outcome;
+    } cases[] = {
+        {"another user's link to root's file", kNobody, 0, TFileOutcome::PassedOver},
+        {"another user's link to their own file", kNobody, kNobody, TFileOutcome::Written},
+        {"root's own link", 0, kNobody, TFileOutcome::Written},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir dir;
+        const std::string target = dir.Write("outside/page", kOld);
+        ASSERT_EQ(::chown(target.c_str(), c.targetOwner, c.targetOwner), 0);
+        fs::create_directories(dir / "site");
+        fs::create_symlink(target, dir / "site/a.html");
+        ASSERT_EQ(::lchown((dir / "site/a.html").c_str(), c.linkOwner, c.linkOwner), 0);
+        const TFileReport report = Step(dir / "site", "a.html");
+        EXPECT_EQ(report.Outcome, c.outcome);
+        EXPECT_EQ(ReadBytes(target), c.outcome == TFileOutcome::Written ? kNew : kOld);
+        if (c.outcome == TFileOutcome::PassedOver) {
+            EXPECT_EQ(report.Reason, TPassOverReason::LinkNotFollowed);
+        }
+        EXPECT_TRUE(fs::is_symlink(dir / "site/a.html"));
+    }
+}
+
+namespace {
+volatile std::sig_atomic_t gDelivered = 0;
+extern "C" void RecordDelivery(int) {
+    gDelivered = 1;
+}
+} // namespace
+
+// SIGINT, SIGTERM and SIGHUP that arrive while a file is written wait until it is whole:
+// written, or its former content put back.
+TEST(WriteBackSafety, SignalsWaitUntilTheFileIsWhole) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const bool failing : {false, true}) {
+            SCOPED_TRACE(std::to_string(signal) + (failing ? " with a failing write" : ""));
+            struct sigaction action {}, former {};
+            action.sa_handler = RecordDelivery;
+            ::sigaction(signal, &action, &former);
+            gDelivered = 0;
+            TTempDir dir;
+            dir.Write("site/a.html", std::string(4096, 'x') + "$#$\n");
+            int writes = 0;
+            bool deliveredDuringWrite = false;
+            TWriteFaults faults;
+            faults.MaxWriteChunk = 512;
+            faults.Fail = [&](TWriteStep step) {
+                if (step != TWriteStep::Write) {
+                    return 0;
+                }
+                deliveredDuringWrite = deliveredDuringWrite || gDelivered != 0;
+                if (++writes == 2) {
+                    ::raise(signal);
+                }
+                return failing && writes == 4 ? EIO : 0;
+            };
+            {
+                const TScopedWriteFaults scoped(faults);
+                Step(dir / "site", "a.html");
+            }
+            EXPECT_FALSE(deliveredDuringWrite);
+            EXPECT_EQ(gDelivered, 1);
+            EXPECT_EQ(ReadBytes(dir / "site/a.html"),
+                      failing ? std::string(4096, 'x') + "$#$\n" : std::string(4096, 'x') + "\r\n");
+            ::sigaction(signal, &former, nullptr);
+        }
+    }
+}
+
+// Files that cannot be written are passed over with the reason, and stay whole.
+TEST(WriteBackSafety, EachRefusalIsReportedWithItsReason) {
+    if (!IsRoot()) {
+        GTEST_SKIP() << "needs root";
+    }
+    // Each body runs in a child: 0 is a pass, another status tells what went wrong.
+    auto expect = [](const TFileReport& report, TPassOverReason reason) {
+        return report.Outcome == TFileOutcome::PassedOver && report.Reason == reason;
+    };
+    TTempDir dir;
+    const std::string site = dir / "site";
+    fs::create_directories(site);
+
+    // A read-only mount refuses root too; the dry run says so first.
+    auto readOnlyMount = RunOnSmallFilesystem(site, [&] {
+        dir.Write("site/a.html", kOld);
+        if (::mount(nullptr, site.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            return kNotPermitted;
+        }
+        const bool dry = expect(Step(site, "a.html", true), TPassOverReason::ReadOnlyMount);
+        const bool real = expect(Step(site, "a.html"), TPassOverReason::ReadOnlyMount);
+        return dry && real && ReadBytes(site + "/a.html") == kOld ? 0 : 1;
+    });
+    // A full disk: nothing moves.
+    auto full = RunOnSmallFilesystem(site, [&] {
+        dir.Write("site/a.html", kOld + std::string(16 * 1024, '$'));
+        dir.Write("site/filler", std::string(48 * 1024, 'f'));
+        TBatchRules rules = RemoveMarks();
+        const TFd fd(::open(site.c_str(), O_RDONLY | O_DIRECTORY));
+        TStringList lines;
+        TBatchStep step(Utf8());
+        rules.Pairs[0] = {"$", "$$$"}; // the new content is three times as long
+        const std::string path = site + "/a.html";
+        const bool passed = expect(step.Handle(lines, {path, fd.Get(), "a.html"}, rules),
+                                   TPassOverReason::NoSpace);
+        return passed && ReadBytes(path) == kOld + std::string(16 * 1024, '$') &&
+                       !HasTemporaries(site)
+                   ? 0
+                   : 1;
+    });
+    // A file-size limit: the write stops at it, and the former content goes back.
+    auto limited = RunInChild([&] {
+        const std::string page = kOld + std::string(3000, 'y');
+        dir.Write("site/b.html", page);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{3072, 3072};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return kNotPermitted;
+        }
+        TBatchRules rules = RemoveMarks();
+        rules.Pairs[0] = {"y", "yy"};
+        const TFd fd(::open(site.c_str(), O_RDONLY | O_DIRECTORY));
+        TStringList lines;
+        TBatchStep step(Utf8());
+        const bool passed =
+            expect(step.Handle(lines, {site + "/b.html", fd.Get(), "b.html"}, rules),
+                   TPassOverReason::TooLarge);
+        return passed && ReadBytes(site + "/b.html") == page ? 0 : 1;
+    });
+    // Nobody may not write root's page, which the dry run must know from more than the mode.
+    auto otherUser = RunInChild([&] {
+        dir.Write("site/c.html", kOld);
+        ::chmod((site + "/c.html").c_str(), 0644);
+        ::chmod(dir.Path().c_str(), 0755);
+        if (::setegid(kNobody) != 0 || ::seteuid(kNobody) != 0) {
+            return kNotPermitted;
+        }
+        const bool dry = expect(Step(site, "c.html", true), TPassOverReason::ReadOnly);
+        const bool real = expect(Step(site, "c.html"), TPassOverReason::ReadOnly);
+        return dry && real ? 0 : 1;
+    });
+    for (const auto& [name, status] : {std::pair{"read-only mount", readOnlyMount},
+                                       std::pair{"full disk", full},
+                                       std::pair{"file-size limit", limited},
+                                       std::pair{"another user", otherUser}}) {
+        if (status) {
+            EXPECT_EQ(*status, 0) << name;
+        } else {
+            std::printf("skipped %s: %s\n", name, kNoMountNamespace);
+        }
+    }
+
+    // An immutable file (where the filesystem has the flag) refuses root.
+    const std::string immutable = dir.Write("site/d.html", kOld);
+    int flags = 0;
+    TFd fd(::open(immutable.c_str(), O_RDONLY));
+    if (::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0) {
+        flags |= FS_IMMUTABLE_FL;
+        if (::ioctl(fd.Get(), FS_IOC_SETFLAGS, &flags) == 0) {
+            EXPECT_TRUE(expect(Step(site, "d.html", true), TPassOverReason::Immutable));
+            EXPECT_TRUE(expect(Step(site, "d.html"), TPassOverReason::Immutable));
+            EXPECT_EQ(ReadBytes(immutable), kOld);
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd.Get(), FS_IOC_SETFLAGS, &flags);
+        }
+    }
+}
+
+// On btrfs a reserved overwrite can still run out of room: a full disk leaves every file
+// whole, whether it is replaced by a rename (one name) or written in place (two names).
+TEST(WriteBackSafety, AFullCopyOnWriteDiskLeavesEveryFileWhole) {
+    TTempDir dir;
+    const std::string site = dir / "site";
+    fs::create_directories(site);
+    const std::string page = kOld + std::string(2 << 20, '$');
+    const auto status = RunOnBtrfs(site, dir / "btrfs.img", [&] {
+        dir.Write("site/lone.html", page);
+        dir.Write("site/linked.html", page);
+        fs::create_hard_link(site + "/linked.html", site + "/second-name");
+        // Fill the disk, then free less room than a page takes: an overwrite in place gets
+        // half-way, and writing the former bytes back would find no room either.
+        dir.Write("site/spare", std::string(1 << 20, 's'));
+        ::sync();
+        for (const char* name : {"filler", "filler2"}) {
+            const TFd filler(::open((site + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644));
+            const std::string block(name == std::string("filler") ? 1 << 16 : 4096, 'f');
+            while (::write(filler.Get(), block.data(), block.size()) > 0) {
+            }
+            ::sync();
+        }
+        fs::remove(site + "/spare");
+        ::sync();
+        // As many bytes as before: what reserving room would call already there, yet every
+        // block written anew needs room on a copy-on-write disk.
+        TBatchRules rules = RemoveMarks();
+        rules.Pairs[0] = {"$", "#"};
+        int failures = 0;
+        for (const char* name : {"lone.html", "linked.html"}) {
+            const TFd fd(::open(site.c_str(), O_RDONLY | O_DIRECTORY));
+            TStringList lines;
+            TBatchStep step(Utf8());
+            const TFileReport report =
+                step.Handle(lines, {site + "/" + name, fd.Get(), name}, rules);
+            failures += report.Outcome != TFileOutcome::PassedOver;
+            failures += ReadBytes(site + "/" + name) != page;
+        }
+        failures += HasTemporaries(site);
+        return failures;
+    });
+    if (!status) {
+        GTEST_SKIP() << kNoBtrfs;
+    }
+    EXPECT_EQ(*status, 0) << "files not passed over or not whole";
+}
+
+// The temporary files a write-back makes for a moment are never taken for pages.
+TEST(WriteBackSafety, TemporaryFilesAreNeverProcessed) {
+    TBatchRules rules = RemoveMarks();
+    EXPECT_FALSE(TBatchStep::Matches("/w/.zeroraz-a.html.Ab3dE9", rules.Filters));
+    EXPECT_TRUE(TBatchStep::Matches("/w/.zeroraz-a.html", rules.Filters));
+    EXPECT_TRUE(TBatchStep::Matches("/w/.zeroraz-notes.html.txt", rules.Filters));
+}
