@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-wqy-microhei
     xvfb xauth openbox trayer xdotool imagemagick x11-utils desktop-file-utils
+    btrfs-progs
 )
 [[ $# -gt 0 ]] && packages+=("$@")
 
