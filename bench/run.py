@@ -164,7 +164,7 @@ def written_count(contender, stdout, stderr):
     """How many files a contender reports as written back (or to be), or None."""
     if contender.name.startswith("grep -rlF"):
         return stdout.count(b"\n")
-    match = re.search(rb"(\d+) file\(s\) (?:would be )?written back", stderr)
+    match = re.search(rb"(\d+) files? (?:would be )?written back", stderr)
     if match is None:
         match = re.search(rb"changed=(\d+)", stdout)
     return int(match.group(1)) if match else None

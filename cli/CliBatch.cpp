@@ -1,74 +1,143 @@
 #include "cli/CliBatch.h"
 
-#include <chrono>
+#include <cerrno>
+#include <cstring>
+#include <new>
 
 #include <unistd.h>
 
+#include "cli/CliErrors.h"
+#include "cli/PassOverText.h"
+#include "cli/ShellQuote.h"
+#include "platform/Signals.h"
+
 namespace {
-long long NowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+
+std::string Files(long long count) {
+    return std::to_string(count) + (count == 1 ? " file" : " files");
 }
-constexpr long long kProgressIntervalMs = 250;
+
+// A message that names path, with the path as it is shown, so no control character in a
+// stranger's file name reaches the terminal.
+std::string ShownMessage(std::string message, const std::string& path) {
+    const std::string shown = ShellEscaped(path);
+    if (shown != path && !path.empty()) {
+        for (std::size_t at = message.find(path); at != std::string::npos;
+             at = message.find(path, at + shown.size())) {
+            message.replace(at, path.size(), shown);
+        }
+    }
+    return message;
+}
+
 } // namespace
 
 TCliBatch::TCliBatch(TOptions options, const TCodePage& codePage)
-    : FOptions(std::move(options)), FStep(codePage, FOptions.DryRun),
-      FFlushEachPath(FOptions.Output != nullptr && ::isatty(::fileno(FOptions.Output)) == 1) {
+    : FOptions(std::move(options)), FStep(codePage, FOptions.DryRun), FProgress(FOptions.Progress),
+      FOutputOnTerminal(FOptions.Progress != nullptr && ::isatty(::fileno(FOptions.Output)) == 1) {
     FScan.OnFileFound = [this](TObject*, const std::string& fileName) { FileFound(fileName); };
-    FScan.OnDirFound = [this](TObject*, const std::string& directory) { DirFound(directory); };
-    if (FOptions.Progress != nullptr) {
-        FScan.ProcessMessages = [this] { ShowProgress(); };
+    FScan.OnDirFound = [this](TObject*, const std::string& directory) {
+        StopIfInterrupted();
+        FProgress.Show(directory);
+    };
+    FScan.OnLinkNotFollowed = [this](TObject*, const std::string& path) {
+        ++FPassedOverCount;
+        TFileReport report;
+        report.Outcome = TFileOutcome::PassedOver;
+        report.Reason = TPassOverReason::LinkNotFollowed;
+        ReportPassedOver(report, path);
+    };
+}
+
+void TCliBatch::StopIfInterrupted() const {
+    if (const int signal = Interruption()) {
+        throw EInterrupted(signal);
     }
 }
 
-int TCliBatch::Run(const std::string& directory) {
-    FChangedCount = 0;
+void TCliBatch::Run(const std::string& directory) {
     FStep.BeginBatch();
     FScan.SetStartDirectory(directory);
     try {
         FScan.Execute();
     } catch (...) {
-        std::fflush(FOptions.Output);
-        if (FOptions.Progress != nullptr) {
-            std::fputs("\r\033[K", FOptions.Progress);
-        }
+        FProgress.End();
         throw;
     }
-    std::fflush(FOptions.Output);
-    if (FOptions.Progress != nullptr) {
-        std::fputs("\r\033[K", FOptions.Progress);
-    }
-    return FChangedCount;
+    FProgress.End();
 }
 
-void TCliBatch::DirFound(const std::string& directory) {
-    FCurrentDirectory = directory;
-}
-
-void TCliBatch::ShowProgress() {
-    const long long now = NowMs();
-    if (now - FLastProgressMs < kProgressIntervalMs) {
-        return;
+std::string TCliBatch::Summary() const {
+    const char* would = FOptions.DryRun ? " would be" : "";
+    std::string text = Files(FWrittenCount) + would + " written back";
+    if (FPassedOverCount > 0) {
+        text += ", " + std::to_string(FPassedOverCount) + would + " passed over";
     }
-    FLastProgressMs = now;
-    std::fprintf(FOptions.Progress, "\r\033[K%s", FCurrentDirectory.c_str());
-    std::fflush(FOptions.Progress);
+    return text;
 }
 
 void TCliBatch::FileFound(const std::string& fileName) {
-    // Not guarded: a file that cannot be read ends the batch.
-    const TFileReport report = FStep.Handle(
-        FLines,
-        {fileName, FScan.FoundFileDirectory(), FScan.FoundFileName(), FScan.FoundFileKind()},
-        FOptions.Rules);
-    if (report.Outcome != TFileOutcome::Written) {
+    StopIfInterrupted();
+    TFileReport report;
+    try {
+        report = FStep.Handle(
+            FLines,
+            {fileName, FScan.FoundFileDirectory(), FScan.FoundFileName(), FScan.FoundFileKind()},
+            FOptions.Rules);
+    } catch (const EFOpenError& failure) {
+        // A file that cannot be read ends the batch, as it ends the window's.
+        std::string message = ShownMessage(failure.Message(), fileName);
+        if (!failure.Reason().empty()) {
+            message += ": " + failure.Reason();
+        }
+        throw EBatchEnded(message);
+    }
+    if (report.Outcome == TFileOutcome::Written) {
+        ++FWrittenCount;
+        List(fileName);
+    } else if (report.Outcome == TFileOutcome::PassedOver) {
+        if (report.Reason == TPassOverReason::OutOfMemory) {
+            throw std::bad_alloc(); // the run ends: what was written stays written and listed
+        }
+        ++FPassedOverCount;
+        ReportPassedOver(report, fileName);
+    }
+}
+
+void TCliBatch::List(const std::string& path) {
+    if (FOutputOnTerminal) {
+        FProgress.Hide();
+    }
+    bool listed;
+    if (FOptions.NullEnded) {
+        listed = std::fwrite(path.data(), 1, path.size(), FOptions.Output) == path.size() &&
+                 std::fputc('\0', FOptions.Output) != EOF;
+    } else {
+        const std::string shown = ShellEscaped(path);
+        listed = std::fwrite(shown.data(), 1, shown.size(), FOptions.Output) == shown.size() &&
+                 std::fputc('\n', FOptions.Output) != EOF;
+    }
+    // Each path as soon as its file is written, so that a failed listing is seen at once.
+    listed = std::fflush(FOptions.Output) == 0 && listed;
+    const int error = errno;
+    if (FOutputOnTerminal) {
+        FProgress.Restore();
+    }
+    if (!listed) {
+        throw EBatchEnded("cannot list " + ShellEscaped(path) +
+                          " on standard output: " + std::strerror(error));
+    }
+}
+
+void TCliBatch::ReportPassedOver(const TFileReport& report, const std::string& path) {
+    if (FOptions.Quiet) {
         return;
     }
-    ++FChangedCount;
-    std::fwrite(fileName.data(), 1, fileName.size(), FOptions.Output);
-    std::fputc('\n', FOptions.Output);
-    if (FFlushEachPath) {
-        std::fflush(FOptions.Output); // a terminal sees each path as it is written
-    }
+    FProgress.Hide();
+    const std::string line =
+        std::string(FOptions.DryRun ? "would be passed over (" : "passed over (") +
+        ShownMessage(PassOverText(report), path) + "): " + ShellEscaped(path) + "\n";
+    std::fwrite(line.data(), 1, line.size(), FOptions.Reports);
+    std::fflush(FOptions.Reports);
+    FProgress.Restore();
 }

@@ -4,42 +4,58 @@
 #include <string>
 
 #include "batch/BatchStep.h"
+#include "cli/ProgressLine.h"
 #include "scan/DiskScan.h"
 #include "text/StringList.h"
 
 class TCodePage;
 
-// One batch from the command line, run as the window's Directory button runs one: every
+// Batches from the command line, each run as the window's Directory button runs one: every
 // file below the directory whose path holds a filter is loaded, the pairs are applied and
-// the file is written back when a search text occurred. A failure inside the pass of one
-// file is passed over; a file that cannot be read ends the batch (EFOpenError propagates).
+// the file is written back when a search text occurred. A file passed over is reported and
+// counted, and the batch goes on; a file that cannot be read ends it.
 class TCliBatch {
 public:
     struct TOptions {
         TBatchRules Rules;
         bool DryRun = false;
-        // Where each written path goes, one per line; progress, when wanted, goes to Progress.
+        // No report of each file passed over; the count still tells.
+        bool Quiet = false;
+        // Each listed path as its bytes, ended by NUL (for xargs -0); otherwise ended by a
+        // line break and quoted where it would not be one line (ShellQuote.h).
+        bool NullEnded = false;
+        // Where each path written back goes, and where the reports and the summary go.
         std::FILE* Output = stdout;
+        std::FILE* Reports = stderr;
+        // The terminal that shows the progress line (the one Reports goes to), or none.
         std::FILE* Progress = nullptr;
     };
 
     TCliBatch(TOptions options, const TCodePage& codePage);
 
-    // Walks directory; answers the number of files written back (or that would be).
-    int Run(const std::string& directory);
-    int ChangedCount() const { return FChangedCount; }
+    // Walks directory; the counts go on from earlier walks. Raises EBatchEnded when a file
+    // that cannot be read, or a path that cannot be listed on Output, ends the walk,
+    // EInterrupted when a signal asked for the end (between two files), and std::bad_alloc
+    // when memory ran out.
+    void Run(const std::string& directory);
+
+    long long WrittenCount() const { return FWrittenCount; }
+    long long PassedOverCount() const { return FPassedOverCount; }
+    // The closing line: "12 files written back, 3 passed over" (in a dry run: "would be").
+    std::string Summary() const;
 
 private:
     void FileFound(const std::string& fileName);
-    void DirFound(const std::string& directory);
-    void ShowProgress();
+    void StopIfInterrupted() const;
+    void List(const std::string& path);
+    void ReportPassedOver(const TFileReport& report, const std::string& path);
 
     TOptions FOptions;
     TBatchStep FStep;
     TDiskScan FScan;
     TStringList FLines;
-    bool FFlushEachPath;
-    int FChangedCount = 0;
-    std::string FCurrentDirectory;
-    long long FLastProgressMs = 0;
+    TProgressLine FProgress;
+    bool FOutputOnTerminal;
+    long long FWrittenCount = 0;
+    long long FPassedOverCount = 0;
 };

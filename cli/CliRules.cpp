@@ -1,5 +1,10 @@
 #include "cli/CliRules.h"
 
+#include <cstdlib>
+
+#include "cli/ShellQuote.h"
+#include "platform/PathText.h"
+#include "platform/ProfileService.h"
 #include "platform/RuleLayout.h"
 #include "settings/Settings.h"
 
@@ -35,12 +40,27 @@ TFileFilters FiltersOrSaved(const std::vector<std::string>& given, const TRuleFi
     return filters;
 }
 
-TReplacePairs PairsOrDefaults(const std::vector<std::pair<std::string, std::string>>& given) {
-    return given.empty() ? PairsOrSaved(given, SavedRules(kWindowIniFileName))
-                         : PairsOrSaved(given, TRuleFieldTexts());
+bool TakesSavedRules(const std::vector<std::pair<std::string, std::string>>& givenPairs,
+                     const std::vector<std::string>& givenFilters) {
+    return givenPairs.empty() || givenFilters.empty();
 }
 
-TFileFilters FiltersOrDefaults(const std::vector<std::string>& given) {
-    return given.empty() ? FiltersOrSaved(given, SavedRules(kWindowIniFileName))
-                         : FiltersOrSaved(given, TRuleFieldTexts());
+TBatchRules RulesOfRun(const std::vector<std::pair<std::string, std::string>>& givenPairs,
+                       const std::vector<std::string>& givenFilters) {
+    const TRuleFieldTexts saved = TakesSavedRules(givenPairs, givenFilters)
+                                      ? SavedRules(kWindowIniFileName)
+                                      : TRuleFieldTexts();
+    return {PairsOrSaved(givenPairs, saved), FiltersOrSaved(givenFilters, saved)};
+}
+
+std::string SavedRulesFileShown() {
+    const std::string path = ProfilePathOf(kWindowIniFileName);
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        const std::string prefix = DirectoryPrefix(WithoutTrailingSlashes(home));
+        if (prefix != "/" && path.starts_with(prefix)) {
+            return "~/" + ShellEscaped(path.substr(prefix.size()));
+        }
+    }
+    return ShellEscaped(path);
 }

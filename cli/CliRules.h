@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/BatchStep.h"
 #include "settings/RuleFields.h"
 #include "text/Filter.h"
 #include "text/Replace.h"
@@ -23,6 +24,13 @@ TReplacePairs PairsOrSaved(const std::vector<std::pair<std::string, std::string>
                            const TRuleFields& saved);
 TFileFilters FiltersOrSaved(const std::vector<std::string>& given, const TRuleFields& saved);
 
-// The same with the rules saved in kWindowIniFileName, read only when needed.
-TReplacePairs PairsOrDefaults(const std::vector<std::pair<std::string, std::string>>& given);
-TFileFilters FiltersOrDefaults(const std::vector<std::string>& given);
+// Whether a run with these rules given takes any from kWindowIniFileName.
+bool TakesSavedRules(const std::vector<std::pair<std::string, std::string>>& givenPairs,
+                     const std::vector<std::string>& givenFilters);
+
+// The rules of a run, with those saved in kWindowIniFileName read only when needed.
+TBatchRules RulesOfRun(const std::vector<std::pair<std::string, std::string>>& givenPairs,
+                       const std::vector<std::string>& givenFilters);
+
+// Where kWindowIniFileName lies, as a user would read it: under the home directory as "~/...".
+std::string SavedRulesFileShown();

@@ -66,6 +66,10 @@ void CatchInterruptions() {
         ::sigaction(signal, &action, nullptr);
     }
     std::signal(SIGXFSZ, SIG_IGN);
+    // A program started with them held (as a parent may leave them) takes them from now on;
+    // one already waiting is recorded at once.
+    const sigset_t caught = InterruptionSet();
+    ::pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);
 }
 
 int Interruption() {

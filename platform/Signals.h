@@ -20,8 +20,9 @@ private:
 
 // From now on SIGINT, SIGTERM and SIGHUP end nothing by themselves: each is recorded, for the
 // program to act on between files (Interruption()), and a byte is written to the descriptor
-// InterruptionFd() makes readable, for an event loop to wake on. SIGXFSZ is ignored, so that
-// a write beyond the file-size limit fails (EFBIG) instead of ending the program.
+// InterruptionFd() makes readable, for an event loop to wake on; they are no longer held if
+// the program was started with them held. SIGXFSZ is ignored, so that a write beyond the
+// file-size limit fails (EFBIG) instead of ending the program.
 void CatchInterruptions();
 
 // The first such signal caught, 0 while there has been none.

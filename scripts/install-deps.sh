@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libcli11-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-wqy-microhei
+    groff-base man-db
     xvfb xauth openbox trayer xdotool imagemagick x11-utils desktop-file-utils
     btrfs-progs
 )

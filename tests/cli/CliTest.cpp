@@ -1,12 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <regex>
+#include <set>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include "cli/HelpText.h"
+#include "cli/ShellQuote.h"
+#include "platform/RuleLayout.h"
 #include "tests/common/TempDir.h"
 
 namespace {
@@ -25,26 +38,52 @@ std::string Quote(const std::string& arg) {
     return quoted + "'";
 }
 
-// Runs zeroraz-cli with dir/config as its configuration directory, so only a settings file
-// that the test puts there counts.
-TRun Cli(const TTempDir& dir, std::initializer_list<std::string> args) {
-    std::string command = "XDG_CONFIG_HOME=" + Quote(dir / "config") + " " + Quote(ZERORAZ_CLI);
+// Runs zeroraz-cli in dir, which is also its home directory, with dir/config as its
+// configuration directory, so only a settings file that the test puts there counts. stdout
+// goes to stdoutTo when given ("/dev/full"); a run that blocks is ended after a while.
+TRun RunCli(const TTempDir& dir, const std::vector<std::string>& args,
+            const std::string& stdoutTo = {}) {
+    const std::string out = dir / "stdout.bin";
+    const std::string err = dir / "stderr.txt";
+    std::string command = "cd " + Quote(dir.Path()) + " && HOME=" + Quote(dir.Path()) +
+                          " XDG_CONFIG_HOME=" + Quote(dir / "config") + " timeout 30 " +
+                          Quote(ZERORAZ_CLI);
     for (const std::string& arg : args) {
         command += " " + Quote(arg);
     }
-    const std::string err = dir / "stderr.txt";
-    command += " 2>" + Quote(err);
-    TRun run{};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        run.Out.append(buffer.data(), n);
-    }
-    const int status = ::pclose(pipe);
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Err = ReadBytes(err);
+    command += " >" + Quote(stdoutTo.empty() ? out : stdoutTo) + " 2>" + Quote(err);
+    const int status = std::system(command.c_str());
+    TRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
     return run;
+}
+
+TRun Cli(const TTempDir& dir, std::initializer_list<std::string> args) {
+    return RunCli(dir, args);
+}
+
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+std::string LastLine(std::string text) {
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    return text.substr(text.rfind('\n') + 1);
+}
+
+// text with every "{D}" replaced by the test's directory and "{T}" by its "site" below it.
+std::string Expanded(std::string text, const TTempDir& dir) {
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{T}", dir / "site"},
+                                      std::pair<std::string, std::string>{"{D}", dir.Path()}}) {
+        for (std::size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + value.size())) {
+            text.replace(at, mark.size(), value);
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -66,7 +105,7 @@ TEST(Cli, RunsOneBatchAndListsWhatItWroteBack) {
     }
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{tree + "/a.html", tree + "/sub/d.html.bak"}));
-    EXPECT_NE(run.Err.find("2 file(s) written back"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("2 files written back"), std::string::npos) << run.Err;
     EXPECT_EQ(ReadBytes(tree + "/a.html"), "xy\r\nkeep\r\n");
     EXPECT_EQ(ReadBytes(tree + "/b.html"), "nothing to do\n");
     EXPECT_EQ(ReadBytes(tree + "/c.txt"), "x$#$y\n");
@@ -84,8 +123,8 @@ TEST(Cli, PairsFiltersAndDryRun) {
     EXPECT_EQ(dry.Out, tree + "/a.txt\n");
     EXPECT_EQ(ReadBytes(tree + "/a.txt"), "foo\n");
 
-    const TRun run = Cli(dir, {"--pair", "foo", "bar", "--pair", "bar", "baz", "--filter",
-                               ".txt", tree});
+    const TRun run =
+        Cli(dir, {"--pair", "foo", "bar", "--pair", "bar", "baz", "--filter", ".txt", tree});
     EXPECT_EQ(run.Out, tree + "/a.txt\n");
     EXPECT_EQ(ReadBytes(tree + "/a.txt"), "baz\r\n");
     EXPECT_EQ(ReadBytes(tree + "/b.html"), "foo\n");
@@ -172,4 +211,532 @@ TEST(Cli, GivenPairsOrFiltersReplaceOnlyTheirOwnKind) {
     EXPECT_EQ(filtersGiven.Out, tree + "/b.html\n");
     EXPECT_EQ(ReadBytes(tree + "/b.html"), "SAVED given\r\n");
     EXPECT_EQ(ReadBytes(tree + "/a.txt"), "saved given\n");
+}
+
+// The command line as its users type it, each case in a fresh tree: {D} is the test's
+// directory (also the working and the home directory), {T} its "site" directory.
+TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
+    using TFiles = std::vector<std::pair<std::string, std::string>>;
+    struct TCase {
+        const char* Name;
+        TFiles Files; // below {D}, written before the run
+        std::function<void(const TTempDir&)> Prepare;
+        std::vector<std::string> Args;
+        int Status;
+        std::string Out;
+        std::string ErrFirst;
+        std::string ErrLast;
+        TFiles After;              // below {D}, their bytes after the run
+        std::string StdoutTo = {}; // where stdout goes, when not to a file of the test
+    };
+    const std::string hello = "Hello there\n";
+    const std::string quoteHint = "zeroraz-cli: no such directory: there; -p takes exactly two "
+                                  "texts, so quote a text that holds blanks: -p 'Hello Hi' there, "
+                                  "or -p Hello 'Hi there'";
+    const std::string usage = "Run with --help for usage.";
+    std::vector<std::string> tooManyPairs;
+    for (std::size_t i = 0; i <= kPairCount; ++i) {
+        tooManyPairs.insert(tooManyPairs.end(), {"-p", "s" + std::to_string(i), "r"});
+    }
+    tooManyPairs.push_back("{T}");
+    const auto readOnly = [](const TTempDir& dir) {
+        ::chmod((dir / "site/ro.html").c_str(), 0444);
+    };
+    const auto dangling = [](const TTempDir& dir) {
+        std::filesystem::create_symlink(dir / "nowhere", dir / "site/broken.html");
+    };
+    // "ａｂ ＡＢ 中" in GB2312: full-width letters, whose upper case only GB2312's rules know.
+    const std::string gbLine = "\xA3\xE1\xA3\xE2 \xA3\xC1\xA3\xC2 \xD6\xD0\n";
+
+    const TCase cases[] = {
+        {"a word too many after -p is no directory",
+         {{"site/a.html", hello}},
+         {},
+         {"-p", "Hello", "Hi", "there", "{T}"},
+         2,
+         "",
+         quoteHint,
+         usage,
+         {{"site/a.html", hello}}},
+        {"a word too many before a further option",
+         {{"site/a.html", hello}},
+         {},
+         {"-p", "Hello", "Hi", "there", "-f", ".html", "{T}"},
+         2,
+         "",
+         quoteHint,
+         usage,
+         {{"site/a.html", hello}}},
+        {"a word too many after -f",
+         {{"site/a.html", hello}},
+         {},
+         {"-p", "Hello", "Hi", "-f", ".html", ".htm", "{T}"},
+         2,
+         "",
+         "zeroraz-cli: no such directory: .htm; -f takes exactly one text, so quote a text that "
+         "holds blanks: -f '.html .htm'",
+         usage,
+         {{"site/a.html", hello}}},
+        {"-p short of its replacement",
+         {},
+         {},
+         {"-p", "Hello"},
+         2,
+         "",
+         "zeroraz-cli: -p takes two texts: -p SEARCH REPLACE",
+         usage,
+         {}},
+        {"a quoted text with blanks",
+         {{"site/a.html", hello}},
+         {},
+         {"-p", "Hello there", "Hi", "-f", ".html", "{T}"},
+         0,
+         "{T}/a.html\n",
+         "1 file written back",
+         "1 file written back",
+         {{"site/a.html", "Hi\r\n"}}},
+        {"-- ends the options",
+         {{"-dir/a.html", hello}},
+         {},
+         {"-p", "Hello", "Hi", "-f", ".html", "--", "-dir"},
+         0,
+         "-dir/a.html\n",
+         "1 file written back",
+         "1 file written back",
+         {{"-dir/a.html", "Hi there\r\n"}}},
+        {"--version", {}, {}, {"--version"}, 0, "zeroraz-cli 2.0.0.0\n", "", "", {}},
+        {"a pair too many",
+         {{"site/a.html", hello}},
+         {},
+         tooManyPairs,
+         2,
+         "",
+         "zeroraz-cli: at most " + CountInWords(kPairCount) + " pairs (-p) may be given",
+         usage,
+         {{"site/a.html", hello}}},
+        {"an unknown option",
+         {{"site/a.html", hello}},
+         {},
+         {"--no-such-option", "{T}"},
+         2,
+         "",
+         "zeroraz-cli: unknown option: --no-such-option",
+         usage,
+         {{"site/a.html", hello}}},
+        {"a missing directory",
+         {},
+         {},
+         {"{T}/missing"},
+         2,
+         "",
+         "zeroraz-cli: no such directory: {T}/missing",
+         usage,
+         {}},
+        {"a dangling link ends the batch",
+         {},
+         dangling,
+         {"-p", "x", "y", "-f", ".html", "{T}"},
+         1,
+         "",
+         "zeroraz-cli: Cannot open file {T}/broken.html: No such file or directory",
+         "0 files written back",
+         {}},
+        {"a FIFO ends the batch without blocking",
+         {},
+         [](const TTempDir& dir) { ::mkfifo((dir / "site/pipe.html").c_str(), 0644); },
+         {"-p", "x", "y", "-f", ".html", "{T}"},
+         1,
+         "",
+         "zeroraz-cli: Cannot open file {T}/pipe.html: not a regular file",
+         "0 files written back",
+         {}},
+        {"a read-only file is passed over",
+         {{"site/ro.html", hello}},
+         readOnly,
+         {"-p", "Hello", "Hi", "-f", ".html", "{T}"},
+         0,
+         "",
+         "passed over (read-only): {T}/ro.html",
+         "0 files written back, 1 passed over",
+         {{"site/ro.html", hello}}},
+        {"-q keeps only the count",
+         {{"site/ro.html", hello}},
+         readOnly,
+         {"-q", "-p", "Hello", "Hi", "-f", ".html", "{T}"},
+         0,
+         "",
+         "0 files written back, 1 passed over",
+         "0 files written back, 1 passed over",
+         {{"site/ro.html", hello}}},
+        {"a dry run says would be",
+         {{"site/ro.html", hello}, {"site/a.html", hello}},
+         readOnly,
+         {"-n", "-p", "Hello", "Hi", "-f", ".html", "{T}"},
+         0,
+         "{T}/a.html\n",
+         "would be passed over (read-only): {T}/ro.html",
+         "1 file would be written back, 1 would be passed over",
+         {{"site/ro.html", hello}, {"site/a.html", hello}}},
+        {"a file holding a NUL byte is passed over",
+         {{"site/nul.html", std::string("Hello\0there\n", 12)}},
+         {},
+         {"-p", "Hello", "Hi", "-f", ".html", "{T}"},
+         0,
+         "",
+         "passed over (holds a NUL byte): {T}/nul.html",
+         "0 files written back, 1 passed over",
+         {{"site/nul.html", std::string("Hello\0there\n", 12)}}},
+        {"a failed write to stdout ends the run",
+         {{"site/a.html", hello}},
+         {},
+         {"-p", "Hello", "Hi", "-f", ".html", "{T}"},
+         1,
+         "",
+         "zeroraz-cli: cannot list {T}/a.html on standard output: No space left on device",
+         "1 file written back",
+         {{"site/a.html", "Hi there\r\n"}},
+         "/dev/full"},
+        {"-0 lists the bytes, ended by NUL",
+         {{"site/a\nb.html", hello}},
+         {},
+         {"-0", "-p", "Hello", "Hi", "-f", ".html", "{T}"},
+         0,
+         std::string("{T}/a\nb.html\0", 13),
+         "1 file written back",
+         "1 file written back",
+         {{"site/a\nb.html", "Hi there\r\n"}}},
+        {"a line break in a name is quoted as ls quotes it",
+         {{"site/a\nb.html", hello}},
+         {},
+         {"-p", "Hello", "Hi", "-f", ".html", "{T}"},
+         0,
+         "'{T}/a'$'\\n''b.html'\n",
+         "1 file written back",
+         "1 file written back",
+         {{"site/a\nb.html", "Hi there\r\n"}}},
+        {"--code-page GB2312 from a UTF-8 terminal",
+         {{"site/g.html", gbLine}},
+         {},
+         {"--code-page", "GB2312", "-p", "ａｂ", "x", "-p", "中", "文", "-f", ".html", "{T}"},
+         0,
+         "{T}/g.html\n",
+         "1 file written back",
+         "1 file written back",
+         {{"site/g.html", "x x \xCE\xC4\r\n"}}},
+        {"a character GB2312 cannot hold",
+         {{"site/g.html", gbLine}},
+         {},
+         {"--code-page", "GB2312", "-p", "€", "x", "{T}"},
+         2,
+         "",
+         "zeroraz-cli: the code page GB2312 cannot hold every character of €",
+         usage,
+         {{"site/g.html", gbLine}}},
+        {"without -p and -f the saved rules, named",
+         {{"site/a.html", "x$#$\n"}},
+         {},
+         {"{T}"},
+         0,
+         "{T}/a.html\n",
+         "rules from ~/config/zeroraz.ini",
+         "1 file written back",
+         {{"site/a.html", "x\r\n"}}},
+        {"a page larger than the memory could hold ends the run",
+         {},
+         [](const TTempDir& dir) {
+             std::filesystem::resize_file(dir.Write("site/huge.html", "$#$"), 1ULL << 40);
+         },
+         {"-p", "$#$", "", "-f", ".html", "{T}"},
+         1,
+         "",
+         "zeroraz-cli: Out of memory",
+         "0 files written back",
+         {}},
+        {"a settings file larger than any is not read: the defaults apply",
+         {{"site/a.html", "x$#$\n"}},
+         [](const TTempDir& dir) {
+             std::filesystem::resize_file(dir.Write("config/zeroraz.ini", "[config]\r\nname1=x"),
+                                          1ULL << 40);
+         },
+         {"{T}"},
+         0,
+         "{T}/a.html\n",
+         "rules from ~/config/zeroraz.ini",
+         "1 file written back",
+         {{"site/a.html", "x\r\n"}}},
+        {"several directories, in order, counted together",
+         {{"site2/b.html", hello}, {"site3/c.html", hello}},
+         {},
+         {"-p", "Hello", "Hi", "-f", ".html", "{D}/site3", "{D}/site2"},
+         0,
+         "{D}/site3/c.html\n{D}/site2/b.html\n",
+         "2 files written back",
+         "2 files written back",
+         {{"site2/b.html", "Hi there\r\n"}, {"site3/c.html", "Hi there\r\n"}}},
+        {"several directories, stopping at the first that ends early",
+         {{"site2/b.html", hello}, {"site3/c.html", hello}},
+         dangling,
+         {"-p", "Hello", "Hi", "-f", ".html", "{D}/site2", "{T}", "{D}/site3"},
+         1,
+         "{D}/site2/b.html\n",
+         "zeroraz-cli: Cannot open file {T}/broken.html: No such file or directory",
+         "1 file written back",
+         {{"site2/b.html", "Hi there\r\n"}, {"site3/c.html", hello}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        std::filesystem::create_directories(dir / "site");
+        for (const auto& [name, bytes] : c.Files) {
+            dir.Write(name, bytes);
+        }
+        if (c.Prepare) {
+            c.Prepare(dir);
+        }
+        std::vector<std::string> args;
+        for (const std::string& arg : c.Args) {
+            args.push_back(Expanded(arg, dir));
+        }
+        const TRun run = RunCli(dir, args, c.StdoutTo);
+        EXPECT_EQ(run.Status, c.Status) << run.Err;
+        EXPECT_EQ(run.Out, Expanded(c.Out, dir));
+        EXPECT_EQ(FirstLine(run.Err), Expanded(c.ErrFirst, dir));
+        EXPECT_EQ(LastLine(run.Err), Expanded(c.ErrLast, dir));
+        for (const auto& [name, bytes] : c.After) {
+            EXPECT_EQ(ReadBytes(dir / name), bytes) << name;
+        }
+    }
+}
+
+namespace {
+
+// Runs zeroraz-cli on a pseudo-terminal, as a user at a terminal does, with TERM set to term;
+// answers everything the terminal received.
+std::string RunOnTerminal(const TTempDir& dir, const std::vector<std::string>& args,
+                          const char* term) {
+    std::vector<std::string> words = {ZERORAZ_CLI};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, &size);
+    if (child == 0) {
+        ::setenv("HOME", dir.Path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        ::setenv("TERM", term, 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    std::string received;
+    std::array<char, 4096> buffer;
+    pollfd ready{terminal, POLLIN, 0};
+    while (::poll(&ready, 1, 30000) > 0) {
+        const ssize_t got = ::read(terminal, buffer.data(), buffer.size());
+        if (got <= 0) {
+            break; // EIO once the program has ended and the terminal closed
+        }
+        received.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << received;
+    return received;
+}
+
+// The lines as the terminal shows them once carriage returns and "erase to the end of the
+// line" have done their work.
+std::vector<std::string> ShownLines(const std::string& received) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < received.size(); ++i) {
+        const char c = received[i];
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            column = 0;
+        } else if (c == '\r') {
+            column = 0;
+        } else if (received.compare(i, 3, "\033[K") == 0) {
+            line.resize(column);
+            i += 2;
+        } else {
+            if (column < line.size()) {
+                line[column] = c;
+            } else {
+                line.push_back(c);
+            }
+            ++column;
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+} // namespace
+
+// SIGINT, SIGTERM and SIGHUP end the run between two files, with the count and the status a
+// shell reports for that signal. Here each is already waiting when the program starts (held
+// across its start), so it ends at the first directory, before any file.
+TEST(Cli, ASignalEndsTheRunBetweenFilesWithItsStatus) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TTempDir dir;
+        const std::string page = dir.Write("site/a.html", "x$#$\n");
+        const std::string err = dir / "stderr.txt";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            sigset_t held;
+            sigemptyset(&held);
+            sigaddset(&held, signal);
+            ::sigprocmask(SIG_BLOCK, &held, nullptr);
+            ::raise(signal);
+            const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(errFd, 2);
+            ::execl(ZERORAZ_CLI, ZERORAZ_CLI, "-p", "$#$", "", "-f", ".html",
+                    (dir / "site").c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_EQ(LastLine(ReadBytes(err)), "0 files written back");
+        EXPECT_EQ(ReadBytes(page), "x$#$\n");
+    }
+}
+
+// A link that another user planted, to a file of someone else's, is not followed: reported,
+// counted, and the file it points to left alone.
+TEST(Cli, ALinkOfAnotherUserIsPassedOverAndReported) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to give a link away";
+    }
+    TTempDir dir;
+    const std::string secret = dir.Write("secret", "x$#$\n");
+    std::filesystem::create_directories(dir / "site");
+    std::filesystem::create_symlink(secret, dir / "site/planted.html");
+    ASSERT_EQ(::lchown((dir / "site/planted.html").c_str(), 65534, 65534), 0);
+    std::filesystem::create_directories(dir / "elsewhere");
+    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "site/planted-dir");
+    ASSERT_EQ(::lchown((dir / "site/planted-dir").c_str(), 65534, 65534), 0);
+    const TRun run = Cli(dir, {"-p", "$#$", "", "-f", ".html", dir / "site"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Err.find("passed over (link not followed): " + (dir / "site/planted.html")),
+              std::string::npos)
+        << run.Err;
+    EXPECT_NE(run.Err.find("passed over (link not followed): " + (dir / "site/planted-dir")),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(LastLine(run.Err), "0 files written back, 2 passed over");
+    EXPECT_EQ(ReadBytes(secret), "x$#$\n");
+}
+
+TEST(Cli, OnATerminalTheProgressLineNeverMixesWithTheOutput) {
+    TTempDir dir;
+    const std::string tree = dir / "site";
+    dir.Write("site/a.html", "Hello\n");
+    dir.Write("site/sub/b.html", "Hello\n");
+    dir.Write("site/ro.html", "Hello\n");
+    ::chmod((tree + "/ro.html").c_str(), 0444);
+    const std::vector<std::string> args = {"-p", "Hello", "Hi", "-f", ".html", tree};
+    std::vector<std::string> expected = {tree + "/a.html", tree + "/sub/b.html",
+                                         "passed over (read-only): " + tree + "/ro.html",
+                                         "2 files written back, 1 passed over"};
+    std::sort(expected.begin(), expected.end());
+
+    const std::string shown = RunOnTerminal(dir, args, "xterm");
+    EXPECT_NE(shown.find("\033[K"), std::string::npos) << "no progress line was drawn";
+    EXPECT_EQ(ShownLines(shown), expected);
+
+    dir.Write("site/a.html", "Hello\n");
+    dir.Write("site/sub/b.html", "Hello\n");
+    const std::string dumb = RunOnTerminal(dir, args, "dumb");
+    EXPECT_EQ(dumb.find('\033'), std::string::npos) << dumb;
+    EXPECT_EQ(ShownLines(dumb), expected);
+}
+
+// A path is shown as GNU ls shows the same name on a terminal.
+TEST(Cli, PathsAreQuotedAsLsQuotesThem) {
+    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    TTempDir dir;
+    const std::string names[] = {
+        "plain.html", "a b",       "a\nb",
+        "\nb",        "a\n",       "a'b",
+        "'a",         "a'b c",     "a'$b",
+        "a'\nb",      "a$b",       "a\"b",
+        "a\\b",       "#a",        "a#",
+        "~a",         "a{",        "{",
+        "a=b",        "a?b",       "a*b",
+        "a@b,c:d%e",  "a]b",       "a[b",
+        "a!b",        "a\tb",      "a\x01z",
+        "a\x7f",      "a\x1b[31m", "中文.html",
+        "\xe4\xb8",   "\xc2\x85",  "a'\xe4\xb8\xad",
+        "a'#",
+    };
+    for (const std::string& name : names) {
+        dir.Write(name, "");
+        FILE* ls =
+            ::popen(("cd " + Quote(dir.Path()) +
+                     " && LC_ALL=C.UTF-8 ls -d --quoting-style=shell-escape -- " + Quote(name))
+                        .c_str(),
+                    "r");
+        std::string shown;
+        for (int c; (c = std::fgetc(ls)) != EOF;) {
+            shown.push_back(static_cast<char>(c));
+        }
+        ::pclose(ls);
+        ASSERT_FALSE(shown.empty()) << name;
+        shown.pop_back();
+        EXPECT_EQ(ShellEscaped(name), shown) << name;
+    }
+    std::setlocale(LC_CTYPE, locale.c_str());
+}
+
+// The help fits a terminal of 80 columns, and the completion offers the options it names.
+TEST(Cli, TheHelpFitsATerminalAndTheCompletionOffersWhatItNames) {
+    TTempDir dir;
+    dir.Write("site/a.html", "");
+    dir.Write("site.html", "");
+    std::set<std::string> helped;
+    std::istringstream help(Cli(dir, {"--help"}).Out);
+    const std::regex option(R"((?:^ +|, )(--?[a-z0-9][a-z0-9-]*|--)(?= |,|$))");
+    for (std::string line; std::getline(help, line);) {
+        EXPECT_LT(line.size(), 80u) << line;
+        for (std::sregex_iterator it(line.begin(), line.end(), option), end; it != end; ++it) {
+            helped.insert((*it)[1]);
+        }
+    }
+    const auto complete = [&dir](const std::string& words) {
+        const std::string script = "source " + Quote(ZR_COMPLETION) + "; COMP_WORDS=(" + words +
+                                   "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _zeroraz_cli; "
+                                   "printf '%s\\n' \"${COMPREPLY[@]}\"";
+        FILE* bash =
+            ::popen(("cd " + Quote(dir.Path()) + " && bash -c " + Quote(script)).c_str(), "r");
+        std::set<std::string> offered;
+        std::array<char, 4096> line;
+        while (std::fgets(line.data(), line.size(), bash) != nullptr) {
+            std::string word = line.data();
+            word.pop_back();
+            if (!word.empty()) {
+                offered.insert(word);
+            }
+        }
+        ::pclose(bash);
+        return offered;
+    };
+    EXPECT_EQ(complete("zeroraz-cli -"), helped);
+    EXPECT_EQ(complete("zeroraz-cli -p a b s"), std::set<std::string>{"site"});
+    EXPECT_EQ(complete("zeroraz-cli -p a s"), std::set<std::string>{});
 }

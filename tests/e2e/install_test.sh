@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build to a fresh prefix, as a user without root does, and checks what a desktop
 # needs there: both programs in bin/, the desktop entry in share/applications/ naming a
-# program and an icon that the prefix holds, the icon in the hicolor theme; and that the
-# installed command-line program runs apart from the build tree.
+# program and an icon that the prefix holds, the icon in the hicolor theme, the manual pages
+# and the bash completion; and that the installed command-line program runs apart from the
+# build tree.
 #   install_test.sh CMAKE BUILD_DIR
 set -euo pipefail
 
@@ -55,6 +56,13 @@ if command -v identify >/dev/null; then
     size=$(identify -format '%wx%h' "$icon")
     [[ $size == 32x32 ]] || fail "the icon in 32x32/apps is $size"
 fi
+
+for page in zeroraz.1 zeroraz-cli.1; do
+    [[ -f $prefix/share/man/man1/$page ]] || fail "share/man/man1/$page is not installed"
+done
+completion=$prefix/share/bash-completion/completions/zeroraz-cli
+[[ -f $completion ]] || fail "the bash completion of zeroraz-cli is not installed"
+bash -n "$completion" || fail "the installed bash completion is not a valid script"
 
 # The installed command-line program rewrites a small tree.
 mkdir -p "$work/tree" "$work/config"

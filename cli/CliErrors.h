@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Exceptions.h"
+
+// The command line's own failures, beside the system's: bad usage (exit status 2, nothing
+// walked or written) and a batch that ended early (exit status 1). Messages are complete
+// texts for stderr, paths already shown as ShellQuote.h writes them.
+class EUsage : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EBatchEnded : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// SIGINT, SIGTERM or SIGHUP came; the batch stopped between two files. The exit status is the
+// one a shell reports for a program ended by that signal.
+class EInterrupted : public Exception {
+public:
+    explicit EInterrupted(int signal) : Exception("interrupted"), FSignal(signal) {}
+    int Signal() const noexcept { return FSignal; }
+
+private:
+    int FSignal;
+};

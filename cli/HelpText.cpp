@@ -1,0 +1,85 @@
+#include "cli/HelpText.h"
+
+#include <iterator>
+
+#include "platform/RuleLayout.h"
+
+#ifndef ZR_VERSION
+#error "ZR_VERSION must be defined by the build (the project's version)"
+#endif
+
+namespace {
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string DefaultReplacement() {
+    return kReplacementDefault.empty() ? "an empty replacement"
+                                       : "replacement " + Quoted(kReplacementDefault);
+}
+
+} // namespace
+
+std::string CountInWords(std::size_t count) {
+    constexpr const char* kWords[] = {"no",   "one", "two",   "three", "four",
+                                      "five", "six", "seven", "eight", "nine"};
+    return count < std::size(kWords) ? kWords[count] : std::to_string(count);
+}
+
+std::string VersionText() {
+    return std::string("zeroraz-cli ") + ZR_VERSION;
+}
+
+std::string HelpText(const std::string& settingsFile) {
+    const std::string pairs = CountInWords(kPairCount);
+    const std::string filters = CountInWords(kFilterCount);
+    // clang-format off
+    return
+"Usage: zeroraz-cli [OPTIONS] DIRECTORY...\n"
+"\n"
+"Walks each DIRECTORY and every directory below it, in the order given, and\n"
+"rewrites every file whose path holds a filter text and whose lines hold a\n"
+"search text, as the window program zeroraz does. Each file written back is\n"
+"listed on stdout; the files passed over and the closing count go to stderr.\n"
+"\n"
+"Options:\n"
+"  -p, --pair SEARCH REPLACE  a pair, up to " + pairs + " times, applied in the order\n"
+"                             given; exactly two texts: quote a text that\n"
+"                             holds blanks (-p 'old text' 'new text')\n"
+"  -f, --filter FILTER        a text that the file's path must hold, exact\n"
+"                             case, no wildcards; up to " + filters + " times\n"
+"  -n, --dry-run              list what would be written back, write nothing\n"
+"  -q, --quiet                no report of each file passed over\n"
+"  -0, --null                 end each listed path with NUL, not a line break\n"
+"                             (for xargs -0); without it, a path holding a\n"
+"                             line break or another control character is\n"
+"                             quoted as ls quotes it on a terminal\n"
+"      --code-page NAME       run as if the locale's code page were NAME\n"
+"                             (GB2312, GBK, UTF-8, ...): the rules' texts are\n"
+"                             converted into NAME, and NAME's upper case and\n"
+"                             characters apply; paths stay bytes\n"
+"  -h, --help                 show this help and exit\n"
+"      --version              show the version and exit\n"
+"  --                         end of the options: what follows is DIRECTORY\n"
+"\n"
+"Without -p the pairs saved by the window are used, without -f its filters,\n"
+"both read from " + settingsFile + "\n"
+"(without that file: search text " + Quoted(kSearchDefault) + ", " + DefaultReplacement() +
+", filter " + Quoted(kFilterDefault) + ").\n"
+"\n"
+"A pair changes a line only where its search text occurs with its exact case;\n"
+"then every occurrence in that line is replaced, whatever its case. The pairs\n"
+"chain: a later pair sees the line as the earlier ones left it.\n"
+"\n"
+"A file written back gets CR LF after every line. A file holding a NUL byte\n"
+"and a read-only file (no write bit set; for root too) are never written:\n"
+"they are reported as passed over and counted.\n"
+"\n"
+"Exit status:\n"
+"  0  every walk ran to its end (files passed over included)\n"
+"  1  a file that could not be read, or a failed write to stdout, ended a\n"
+"     walk; the directories after it were not walked\n"
+"  2  bad usage: nothing was walked or written\n";
+    // clang-format on
+}

@@ -1,0 +1,108 @@
+#include "cli/ProgressLine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "cli/ShellQuote.h"
+
+namespace {
+
+constexpr long long kDrawIntervalMs = 250;
+constexpr const char* kEraseLine = "\r\033[K";
+
+long long NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::size_t TerminalColumns(std::FILE* terminal) {
+    winsize size{};
+    if (::ioctl(::fileno(terminal), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        return size.ws_col;
+    }
+    return 80;
+}
+
+// The longest start of text that takes fewer than columns cells, so that the cursor never
+// reaches the last column and the line never wraps.
+std::string FittedTo(const std::string& text, std::size_t columns) {
+    std::mbstate_t state{};
+    std::size_t pos = 0;
+    std::size_t used = 0;
+    while (pos < text.size()) {
+        wchar_t wide = 0;
+        std::size_t length = std::mbrtowc(&wide, text.data() + pos, text.size() - pos, &state);
+        int width = 1;
+        if (length == 0 || length > text.size() - pos) {
+            // Escaped text is printable, so this is no more than a stray byte.
+            state = std::mbstate_t{};
+            length = 1;
+        } else {
+            width = std::max(0, ::wcwidth(wide));
+        }
+        if (used + static_cast<std::size_t>(width) + 1 > columns) {
+            break;
+        }
+        used += static_cast<std::size_t>(width);
+        pos += length;
+    }
+    return text.substr(0, pos);
+}
+
+} // namespace
+
+bool TProgressLine::IsCapableTerminal(std::FILE* stream) {
+    const char* term = std::getenv("TERM");
+    return ::isatty(::fileno(stream)) == 1 && term != nullptr && *term != '\0' &&
+           std::strcmp(term, "dumb") != 0;
+}
+
+void TProgressLine::Show(const std::string& text) {
+    if (FTerminal == nullptr) {
+        return;
+    }
+    FText = text;
+    const long long now = NowMs();
+    if (FLastDrawMs >= 0 && now - FLastDrawMs < kDrawIntervalMs) {
+        return;
+    }
+    FLastDrawMs = now;
+    Draw();
+}
+
+void TProgressLine::Hide() {
+    if (FDrawn) {
+        Erase();
+    }
+}
+
+void TProgressLine::Restore() {
+    if (FTerminal != nullptr && !FText.empty() && !FDrawn) {
+        Draw();
+    }
+}
+
+void TProgressLine::End() {
+    Hide();
+    FText.clear();
+}
+
+void TProgressLine::Draw() {
+    const std::string shown = FittedTo(ShellEscaped(FText), TerminalColumns(FTerminal));
+    std::fputs(kEraseLine, FTerminal);
+    std::fwrite(shown.data(), 1, shown.size(), FTerminal);
+    std::fflush(FTerminal);
+    FDrawn = true;
+}
+
+void TProgressLine::Erase() {
+    std::fputs(kEraseLine, FTerminal);
+    std::fflush(FTerminal);
+    FDrawn = false;
+}
