@@ -10,8 +10,12 @@
 #include <QTreeWidget>
 
 #include "app/Unit1.h"
+#include "batch/Journal.h"
+#include "batch/JournalSettings.h"
+#include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/SafeWrite.h"
+#include "settings/Settings.h"
 #include "text/StringList.h"
 #include "ui_Unit1.h"
 #include "widgets/CodePageText.h"
@@ -51,7 +55,6 @@ void TForm1::SpeedButton3Click() {
     const std::string directory = QFile::encodeName(chosen).toStdString();
     SetProgress(QStringLiteral("当前搜索目录: "), directory);
     DiskScan1.SetStartDirectory(directory);
-    FBatchStep.BeginBatch();
     ui->ListView1->clear();
     FResultPaths.clear();
     FScrollPending = false;
@@ -65,7 +68,20 @@ void TForm1::SpeedButton3Click() {
     {
         TBatchScope running(FBatchRunning);
         try {
-            DiskScan1.Execute();
+            // Every batch is journalled, so that it can be taken back from the command line.
+            FRules.Read(RuleEdits());
+            TBatchJournal journal(JournalDirectory(),
+                                  NewBatchIndex(directory, TCodePage::FromLocale().Name(),
+                                                RuleFieldTexts(FRules.Rules())),
+                                  ReadJournalLimits(IniFileName));
+            FBatchStep.BeginBatch(&journal);
+            try {
+                DiskScan1.Execute();
+            } catch (...) {
+                FBatchStep.EndBatch();
+                throw;
+            }
+            FBatchStep.EndBatch();
         } catch (...) {
             failure = std::current_exception();
         }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "batch/Journal.h"
 #include "platform/Exceptions.h"
 #include "platform/SafeWrite.h"
 #include "platform/TempFileReplace.h"
@@ -92,7 +93,7 @@ TFileReport TBatchStep::RewriteUnguarded(TStringList& lines, const std::string& 
     if (fromFile && FWritten.count({loaded.Stamp.Device, loaded.Stamp.Inode}) != 0) {
         return Report(TFileOutcome::Repeated);
     }
-    if (FDryRun) {
+    if (FDryRun && !FPassInDryRun) {
         if (!WouldReplaceInLines(lines, pairs)) {
             return Report(TFileOutcome::Unchanged);
         }
@@ -120,11 +121,32 @@ TFileReport TBatchStep::RewriteUnguarded(TStringList& lines, const std::string& 
         }
         return Report(TFileOutcome::Written);
     }
-    const TFileStamp written = lines.SaveLines(path);
+    if (FJournal != nullptr && fromFile) {
+        std::string scratch;
+        const std::string_view text = lines.TextToSave(scratch);
+        std::string why;
+        if (!FJournal->RecordBefore(path, loaded, text, why)) {
+            return PassedOver(TPassOverReason::NotJournalled, why);
+        }
+        TFileStamp written;
+        try {
+            written = WriteFileSafely(path, text, &loaded);
+        } catch (const EWriteError&) {
+            // The former content is back, or should be: the record stands, so that an undo
+            // puts it back whatever the file became.
+            throw;
+        } catch (...) {
+            FJournal->RecordNotWritten(); // refused before its first byte
+            throw;
+        }
+        FJournal->RecordWritten(written);
+        Remember(written);
+    } else {
+        Remember(lines.SaveLines(path));
+    }
     if (fromFile) {
         Remember(loaded.Stamp);
     }
-    Remember(written);
     return Report(TFileOutcome::Written);
 }
 

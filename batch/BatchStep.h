@@ -10,6 +10,7 @@
 #include "text/Filter.h"
 #include "text/Replace.h"
 
+class TBatchJournal;
 class TCodePage;
 class TStringList;
 
@@ -67,12 +68,18 @@ struct TFoundFile {
 // many paths lead to it.
 class TBatchStep {
 public:
-    // dryRun: the pass decides what would be written, and nothing is.
-    TBatchStep(const TCodePage& codePage, bool dryRun = false)
-        : FCodePage(codePage), FDryRun(dryRun) {}
+    // dryRun: the pass decides what would be written, and nothing is; with passInDryRun the
+    // lines hold what would be written afterwards (for a preview), else they are not changed.
+    TBatchStep(const TCodePage& codePage, bool dryRun = false, bool passInDryRun = false)
+        : FCodePage(codePage), FDryRun(dryRun), FPassInDryRun(passInDryRun) {}
 
-    // A new batch: the files of the one before may be written again.
-    void BeginBatch() { FWritten.clear(); }
+    // A new batch: the files of the one before may be written again. With journal, every
+    // file is recorded there before it is written back, and not written when it cannot be.
+    void BeginBatch(TBatchJournal* journal = nullptr) {
+        FWritten.clear();
+        FJournal = journal;
+    }
+    void EndBatch() { FJournal = nullptr; }
 
     // Whether the file takes part in the batch: a filter occurs in its path, and it is not
     // one of the temporary files that writing back makes for a moment.
@@ -96,5 +103,7 @@ private:
 
     const TCodePage& FCodePage;
     bool FDryRun;
+    bool FPassInDryRun;
     std::set<TFileId> FWritten;
+    TBatchJournal* FJournal = nullptr;
 };

@@ -3,12 +3,15 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include <unistd.h>
 
 #include "cli/CliErrors.h"
 #include "cli/PassOverText.h"
 #include "cli/ShellQuote.h"
+#include "cli/UnifiedDiff.h"
+#include "platform/CodePage.h"
 #include "platform/Signals.h"
 
 namespace {
@@ -33,7 +36,8 @@ std::string ShownMessage(std::string message, const std::string& path) {
 } // namespace
 
 TCliBatch::TCliBatch(TOptions options, const TCodePage& codePage)
-    : FOptions(std::move(options)), FStep(codePage, FOptions.DryRun), FProgress(FOptions.Progress),
+    : FOptions(std::move(options)), FCodePage(codePage),
+      FStep(codePage, FOptions.DryRun, FOptions.Diff), FProgress(FOptions.Progress),
       FOutputOnTerminal(FOptions.Progress != nullptr && ::isatty(::fileno(FOptions.Output)) == 1) {
     FScan.OnFileFound = [this](TObject*, const std::string& fileName) { FileFound(fileName); };
     FScan.OnDirFound = [this](TObject*, const std::string& directory) {
@@ -56,14 +60,23 @@ void TCliBatch::StopIfInterrupted() const {
 }
 
 void TCliBatch::Run(const std::string& directory) {
-    FStep.BeginBatch();
+    // Every batch that writes is journalled, so that it can be taken back (--undo).
+    std::optional<TBatchJournal> journal;
+    if (!FOptions.DryRun) {
+        journal.emplace(FOptions.JournalDirectory,
+                        NewBatchIndex(directory, FCodePage.Name(), RuleFieldTexts(FOptions.Rules)),
+                        FOptions.JournalLimits);
+    }
+    FStep.BeginBatch(journal ? &*journal : nullptr);
     FScan.SetStartDirectory(directory);
     try {
         FScan.Execute();
     } catch (...) {
+        FStep.EndBatch();
         FProgress.End();
         throw;
     }
+    FStep.EndBatch();
     FProgress.End();
 }
 
@@ -94,10 +107,22 @@ void TCliBatch::FileFound(const std::string& fileName) {
     }
     if (report.Outcome == TFileOutcome::Written) {
         ++FWrittenCount;
-        List(fileName);
+        if (FOptions.Diff) {
+            ShowDiff(fileName);
+        } else {
+            List(fileName);
+        }
     } else if (report.Outcome == TFileOutcome::PassedOver) {
         if (report.Reason == TPassOverReason::OutOfMemory) {
             throw std::bad_alloc(); // the run ends: what was written stays written and listed
+        }
+        if (report.Reason == TPassOverReason::NotJournalled && !FJournalFailureTold) {
+            FJournalFailureTold = true; // once: every file after it is passed over the same way
+            FProgress.Hide();
+            const std::string note =
+                "zeroraz-cli: no file is written without its journal: " + report.Message + "\n";
+            std::fwrite(note.data(), 1, note.size(), FOptions.Reports);
+            FProgress.Restore();
         }
         ++FPassedOverCount;
         ReportPassedOver(report, fileName);
@@ -125,6 +150,26 @@ void TCliBatch::List(const std::string& path) {
     }
     if (!listed) {
         throw EBatchEnded("cannot list " + ShellEscaped(path) +
+                          " on standard output: " + std::strerror(error));
+    }
+}
+
+void TCliBatch::ShowDiff(const std::string& path) {
+    const TCodePage* terminal = FOptions.Terminal;
+    const bool convert = terminal != nullptr && terminal->Name() != FCodePage.Name();
+    const std::string diff = UnifiedDiff(
+        ShellEscaped(path), FLines.LoadedText(), FLines.Text(),
+        [&](std::string_view line) {
+            return convert ? terminal->FromUtf8(FCodePage.ToUtf8(line)) : std::string(line);
+        },
+        FOptions.Colour);
+    FProgress.Hide();
+    const bool shown = std::fwrite(diff.data(), 1, diff.size(), FOptions.Output) == diff.size() &&
+                       std::fflush(FOptions.Output) == 0;
+    const int error = errno;
+    FProgress.Restore();
+    if (!shown) {
+        throw EBatchEnded("cannot show the change of " + ShellEscaped(path) +
                           " on standard output: " + std::strerror(error));
     }
 }

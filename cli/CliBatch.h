@@ -4,6 +4,7 @@
 #include <string>
 
 #include "batch/BatchStep.h"
+#include "batch/Journal.h"
 #include "cli/ProgressLine.h"
 #include "scan/DiskScan.h"
 #include "text/StringList.h"
@@ -29,6 +30,14 @@ public:
         std::FILE* Reports = stderr;
         // The terminal that shows the progress line (the one Reports goes to), or none.
         std::FILE* Progress = nullptr;
+        // In a dry run: each file that would be written back shown as a unified diff, its
+        // lines converted from the batch's code page into Terminal's, coloured with Colour.
+        bool Diff = false;
+        bool Colour = false;
+        const TCodePage* Terminal = nullptr;
+        // Where each batch's journal goes and how many are kept; none in a dry run.
+        std::string JournalDirectory;
+        TJournalLimits JournalLimits;
     };
 
     TCliBatch(TOptions options, const TCodePage& codePage);
@@ -48,9 +57,11 @@ private:
     void FileFound(const std::string& fileName);
     void StopIfInterrupted() const;
     void List(const std::string& path);
+    void ShowDiff(const std::string& path);
     void ReportPassedOver(const TFileReport& report, const std::string& path);
 
     TOptions FOptions;
+    const TCodePage& FCodePage;
     TBatchStep FStep;
     TDiskScan FScan;
     TStringList FLines;
@@ -58,4 +69,5 @@ private:
     bool FOutputOnTerminal;
     long long FWrittenCount = 0;
     long long FPassedOverCount = 0;
+    bool FJournalFailureTold = false;
 };

@@ -95,7 +95,10 @@ bool ReadCommandLine(int argc, const char* const* argv, const std::string& setti
     app.add_flag("-q,--quiet", line.Quiet);
     app.add_flag("-0,--null", line.NullEnded);
     CLI::Option* codePage = app.add_option("--code-page", line.CodePage);
-    CLI::Option* operands = app.add_option("DIRECTORY", line.Directories)->required();
+    app.add_flag("--diff", line.Diff);
+    app.add_flag("--history", line.History);
+    CLI::Option* undo = app.add_option("--undo", line.UndoBatch)->expected(0, 1);
+    CLI::Option* operands = app.add_option("DIRECTORY", line.Directories);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -112,6 +115,21 @@ bool ReadCommandLine(int argc, const char* const* argv, const std::string& setti
                                       {codePage, "--code-page takes a name: --code-page NAME"}}));
     } catch (const CLI::ParseError& e) {
         throw EUsage(e.what());
+    }
+    line.Undo = undo->count() > 0;
+    line.DryRun = line.DryRun || line.Diff;
+    if (line.History || line.Undo) {
+        if (line.History && line.Undo) {
+            throw EUsage("--history and --undo go alone, one at a time");
+        }
+        if (!line.Directories.empty()) {
+            throw EUsage(std::string(line.History ? "--history" : "--undo") +
+                         " takes no DIRECTORY: " + Joined(line.Directories));
+        }
+        return true;
+    }
+    if (line.Directories.empty()) {
+        throw EUsage("a DIRECTORY to walk is needed");
     }
     if (line.Pairs.size() > kPairCount) {
         throw EUsage("at most " + CountInWords(kPairCount) + " pairs (-p) may be given");

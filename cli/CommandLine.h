@@ -13,6 +13,10 @@ struct TCommandLine {
     bool NullEnded = false;
     std::string CodePage; // empty: the locale's
     std::vector<std::string> Directories;
+    bool Diff = false;    // show what would be written as unified diffs (a dry run)
+    bool History = false; // list the journalled batches
+    bool Undo = false;    // take back a batch: UndoBatch, or the newest when empty
+    std::string UndoBatch;
 };
 
 // Reads argv. Answers false when the run ends with what it printed (--help, --version).

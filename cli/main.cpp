@@ -1,14 +1,18 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "batch/Journal.h"
+#include "batch/JournalSettings.h"
 #include "cli/CliBatch.h"
 #include "cli/CliErrors.h"
 #include "cli/CliRules.h"
+#include "cli/JournalCommands.h"
 #include "cli/CodePageRules.h"
 #include "cli/CommandLine.h"
 #include "cli/ProgressLine.h"
@@ -50,6 +54,16 @@ int Run(int argc, char** argv) {
     } catch (const EUsage& e) {
         return UsageError(e.Message());
     }
+    if (line.History) {
+        return ShowHistory(stdout);
+    }
+    if (line.Undo) {
+        try {
+            return UndoCommand(line.UndoBatch, line.NullEnded, line.Quiet, stdout, stderr);
+        } catch (const EUsage& e) {
+            return UsageError(e.Message());
+        }
+    }
     if (TakesSavedRules(line.Pairs, line.Filters)) {
         std::fprintf(stderr, "rules from %s\n", settingsFile.c_str());
     }
@@ -58,6 +72,13 @@ int Run(int argc, char** argv) {
     options.Quiet = line.Quiet;
     options.NullEnded = line.NullEnded;
     options.Progress = TProgressLine::IsCapableTerminal(stderr) ? stderr : nullptr;
+    options.Diff = line.Diff;
+    options.Terminal = &TCodePage::FromLocale();
+    const char* noColour = std::getenv("NO_COLOR");
+    options.Colour =
+        TProgressLine::IsCapableTerminal(stdout) && (noColour == nullptr || *noColour == '\0');
+    options.JournalDirectory = JournalDirectory();
+    options.JournalLimits = ReadJournalLimits(kWindowIniFileName);
     TCliBatch batch(std::move(options), namedPage ? *namedPage : TCodePage::FromLocale());
     int status = kExitDone;
     try {

@@ -58,7 +58,7 @@ function(zr_core_test name)
             set(prefix "")
         endif()
         gtest_discover_tests(${t} TEST_PREFIX "${prefix}${name}." DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;ZR_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+            PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;ZR_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};XDG_STATE_HOME=${CMAKE_CURRENT_BINARY_DIR}/${t}-state")
     endforeach()
 endfunction()
 
@@ -86,7 +86,7 @@ function(zr_qt_test name)
     foreach(class ${classes})
         add_test(NAME ${name}.${class} COMMAND ${name} ${class})
         set_tests_properties(${name}.${class} PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${class}-config"
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${class}-config;XDG_STATE_HOME=${CMAKE_CURRENT_BINARY_DIR}/${class}-state"
             TIMEOUT 300)
     endforeach()
 endfunction()

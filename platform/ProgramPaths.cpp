@@ -44,6 +44,19 @@ std::string HomeDirectory() {
     return {};
 }
 
+// The directory $variable names when it holds an absolute path, else below home.
+std::string UserDirectory(const char* variable, const char* belowHome) {
+    if (const char* xdg = std::getenv(variable); xdg != nullptr && xdg[0] == '/') {
+        return WithoutTrailingSlashes(xdg);
+    }
+    const std::string home = HomeDirectory();
+    if (home.empty()) {
+        return belowHome;
+    }
+    const std::string base = WithoutTrailingSlashes(home);
+    return (base == "/" ? "" : base) + "/" + belowHome;
+}
+
 } // namespace
 
 std::string ProgramFilePath() {
@@ -60,13 +73,9 @@ std::string ProgramFilePath() {
 }
 
 std::string ConfigurationDirectory() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
-        return WithoutTrailingSlashes(xdg);
-    }
-    const std::string home = HomeDirectory();
-    if (home.empty()) {
-        return ".config";
-    }
-    const std::string base = WithoutTrailingSlashes(home);
-    return base == "/" ? "/.config" : base + "/.config";
+    return UserDirectory("XDG_CONFIG_HOME", ".config");
+}
+
+std::string StateDirectory() {
+    return UserDirectory("XDG_STATE_HOME", ".local/state");
 }

@@ -9,3 +9,7 @@ std::string ProgramFilePath();
 // The user's configuration directory: $XDG_CONFIG_HOME when it holds an absolute path, else
 // the home directory's ".config". Never ends with "/" (except the root itself).
 std::string ConfigurationDirectory();
+
+// The user's directory for state kept between runs: $XDG_STATE_HOME when it holds an absolute
+// path, else the home directory's ".local/state". Never ends with "/" (except the root).
+std::string StateDirectory();

@@ -134,11 +134,15 @@ std::string TStringList::Text() const {
     return text;
 }
 
-TFileStamp TStringList::SaveLines(const std::string& path) const {
-    const TFileContent* loaded = FLoaded.Stamp.Size >= 0 ? &FLoaded : nullptr;
+std::string_view TStringList::TextToSave(std::string& scratch) const {
     if (FAdopted && FOwned.empty()) {
-        return WriteFileSafely(path, FAdoptedText, loaded); // already the bytes to write
+        return FAdoptedText; // already the bytes to write
     }
-    const std::string text = Text();
-    return WriteFileSafely(path, text, loaded);
+    scratch = Text();
+    return scratch;
+}
+
+TFileStamp TStringList::SaveLines(const std::string& path) const {
+    std::string scratch;
+    return WriteFileSafely(path, TextToSave(scratch), FLoaded.Stamp.Size >= 0 ? &FLoaded : nullptr);
 }

@@ -57,6 +57,8 @@ public:
     bool HeldNul() const { return FHeldNul; }
     // The bytes SaveLines writes.
     std::string Text() const;
+    // The same without a copy where the list already holds them whole; else built in scratch.
+    std::string_view TextToSave(std::string& scratch) const;
 
 private:
     void Index();

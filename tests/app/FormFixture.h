@@ -25,6 +25,7 @@ struct TFormFixture {
 
     explicit TFormFixture(bool create = true) {
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Dir / "config"));
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(Dir / "state"));
         if (create) {
             Create();
         }

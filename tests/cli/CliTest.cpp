@@ -46,7 +46,8 @@ TRun RunCli(const TTempDir& dir, const std::vector<std::string>& args,
     const std::string out = dir / "stdout.bin";
     const std::string err = dir / "stderr.txt";
     std::string command = "cd " + Quote(dir.Path()) + " && HOME=" + Quote(dir.Path()) +
-                          " XDG_CONFIG_HOME=" + Quote(dir / "config") + " timeout 30 " +
+                          " XDG_CONFIG_HOME=" + Quote(dir / "config") +
+                          " XDG_STATE_HOME=" + Quote(dir / "state") + " timeout 30 " +
                           Quote(ZERORAZ_CLI);
     for (const std::string& arg : args) {
         command += " " + Quote(arg);
@@ -529,6 +530,7 @@ std::string RunOnTerminal(const TTempDir& dir, const std::vector<std::string>& a
     if (child == 0) {
         ::setenv("HOME", dir.Path().c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
         ::setenv("TERM", term, 1);
         ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -603,6 +605,7 @@ TEST(Cli, ASignalEndsTheRunBetweenFilesWithItsStatus) {
             ::raise(signal);
             const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(errFd, 2);
+            ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
             ::execl(ZERORAZ_CLI, ZERORAZ_CLI, "-p", "$#$", "", "-f", ".html",
                     (dir / "site").c_str(), static_cast<char*>(nullptr));
             ::_exit(127);

@@ -158,7 +158,8 @@ e2e_start_desktop() {
         QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE
     mkdir -m 700 "$E2E_WORK/runtime"
     export XDG_CONFIG_HOME=$E2E_WORK/config XDG_CACHE_HOME=$E2E_WORK/cache \
-        XDG_DATA_HOME=$E2E_WORK/data XDG_RUNTIME_DIR=$E2E_WORK/runtime
+        XDG_DATA_HOME=$E2E_WORK/data XDG_RUNTIME_DIR=$E2E_WORK/runtime \
+        XDG_STATE_HOME=$E2E_WORK/state
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
     # No session bus: the tray icon goes to trayer through XEmbed, not to the user's desktop.
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_WORK/no-bus

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FileDescriptor.h"
+#include "platform/FileStamp.h"
+#include "platform/RuleLayout.h"
+
+struct TBatchRules;
+struct TFileContent;
+
+// Every batch keeps a journal, so that it can be taken back: before a file is written back,
+// its former content and what it was are appended; after, whether the write was made. A
+// journal lies in the state directory (JournalDirectory), as BATCH.journal with a small
+// index beside it, BATCH.index. Records are appended in order and checked by a checksum, so
+// that a batch cut short (a kill, a power loss) still tells which files it had begun.
+//
+// The journal takes no fsync per file: a kill loses nothing of it, but a power loss can lose
+// its last records together with the last writes of the files themselves, which the system
+// had not yet put on the disk either.
+
+// $XDG_STATE_HOME/zeroraz (else ~/.local/state/zeroraz).
+std::string JournalDirectory();
+
+// How many batches are kept, and how many bytes their journals may take together; beyond
+// either, the oldest are dropped when a new batch begins to write.
+struct TJournalLimits {
+    std::size_t Batches = 30;
+    std::uint64_t Bytes = std::uint64_t{1} << 30;
+};
+
+// What a batch's index tells.
+struct TBatchIndex {
+    std::string Id; // sorts in the order the batches began
+    std::string Started;
+    std::string Directory;
+    std::string CodePage;
+    // The rule fields by edit number (Rules[0] is Edit1), in the code page.
+    std::array<std::string, kRuleFieldCount> Rules;
+    // Files written; -1 where the batch did not end normally.
+    long long Files = -1;
+    enum class TState { Running, Complete, Undone } State = TState::Running;
+};
+
+// One file as the journal holds it.
+struct TJournalEntry {
+    std::string Path;
+    TFileStamp Before;
+    std::uint32_t Mode = 0;
+    std::uint32_t Uid = 0;
+    std::uint32_t Gid = 0;
+    std::uint64_t NewSize = 0;
+    std::uint32_t NewCrc = 0;
+    // Where the former content lies in the journal file.
+    std::uint64_t ContentOffset = 0;
+    std::uint64_t ContentLength = 0;
+    // Begun: the write had begun and no word of its end was recorded.
+    enum class TState { Begun, Written, NotWritten } State = TState::Begun;
+    TFileStamp After;
+};
+
+// The journal of the batch being run. Nothing is made on disk until the first record.
+class TBatchJournal {
+public:
+    TBatchJournal(std::string directory, TBatchIndex index, TJournalLimits limits);
+    ~TBatchJournal();
+    TBatchJournal(const TBatchJournal&) = delete;
+    TBatchJournal& operator=(const TBatchJournal&) = delete;
+
+    // Before the file read as loaded is written back with newContent: appends its record.
+    // False when the record could not be made whole (why tells why): the file must then not
+    // be written.
+    bool RecordBefore(const std::string& path, const TFileContent& loaded,
+                      std::string_view newContent, std::string& why);
+    // After the file of the last RecordBefore: written (now what written says), or not.
+    void RecordWritten(const TFileStamp& written);
+    void RecordNotWritten();
+    // Ends the batch: its index tells how many files it wrote.
+    void Close();
+
+    const TBatchIndex& Index() const { return FIndex; }
+
+private:
+    bool Open(std::string& why);
+    bool Append(char type, std::string_view fields, std::string_view content);
+    // The path as an undo from any directory finds it again.
+    std::string Absolute(const std::string& path) const;
+
+    std::string FDirectory;
+    std::string FWorkingDirectory;
+    TBatchIndex FIndex;
+    TJournalLimits FLimits;
+    TFd FFile;
+    std::uint64_t FEnd = 0;
+    std::uint32_t FSequence = 0;
+    bool FTried = false;
+    bool FClosed = false;
+    std::string FFailure;
+};
+
+// The rule fields of rules by edit number, as an index keeps them.
+std::array<std::string, kRuleFieldCount> RuleFieldTexts(const TBatchRules& rules);
+
+// A new batch index with its id and start time, for directory and the rule fields.
+TBatchIndex NewBatchIndex(const std::string& directory, std::string codePage,
+                          const std::array<std::string, kRuleFieldCount>& rules);
+
+// The batches journalled in directory, newest first.
+std::vector<TBatchIndex> ListBatches(const std::string& directory);
+
+// The files of batch id, in the order they were written; the journal's end where it was cut
+// short. Raises EFOpenError when the journal cannot be read.
+std::vector<TJournalEntry> ReadJournal(const std::string& directory, const std::string& id);
+
+// The former content of entry, read from the journal of batch id.
+std::string FormerContent(const std::string& directory, const std::string& id,
+                          const TJournalEntry& entry);
+
+// Rewrites the index of a batch (after an undo, say). False when it cannot be written.
+bool WriteBatchIndex(const std::string& directory, const TBatchIndex& index);

@@ -1,0 +1,256 @@
+// Batches taken back through the command line: --undo puts back the tree as it was, byte for
+// byte, whatever ended the batch; --diff shows what a batch would write.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "cli/CliBatch.h"
+#include "platform/CodePage.h"
+#include "platform/WriteFaults.h"
+#include "tests/common/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quote(const std::string& arg) {
+    std::string quoted = "'";
+    for (char c : arg) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+struct TRun {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+// zeroraz-cli with its journals and settings below dir.
+TRun Cli(const TTempDir& dir, const std::vector<std::string>& args) {
+    std::string command = "HOME=" + Quote(dir.Path()) +
+                          " XDG_CONFIG_HOME=" + Quote(dir / "config") +
+                          " XDG_STATE_HOME=" + Quote(dir / "state") + " " + Quote(ZERORAZ_CLI);
+    for (const std::string& arg : args) {
+        command += " " + Quote(arg);
+    }
+    command += " >" + Quote(dir / "out") + " 2>" + Quote(dir / "err");
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(dir / "out"),
+            ReadBytes(dir / "err")};
+}
+
+// Everything about a tree that an undo must give back: every entry's bytes (a link's
+// target), mode and inode.
+std::map<std::string, std::string> Snapshot(const std::string& tree) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+        struct stat st;
+        ::lstat(entry.path().c_str(), &st);
+        std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_ino) + " ";
+        what += entry.is_symlink()        ? "-> " + fs::read_symlink(entry.path()).string()
+                : entry.is_regular_file() ? ReadBytes(entry.path())
+                                          : "";
+        entries[fs::relative(entry.path(), tree).string()] = what;
+    }
+    return entries;
+}
+
+// A tree with what a batch must keep: modes, a symbolic link, hard links, GB2312 and UTF-8.
+void MakeTree(const TTempDir& dir) {
+    dir.Write("site/a.html", "one foo\ntwo\n");
+    dir.Write("site/gb.html", "\xD6\xD0 foo \xCE\xC4\r\n");
+    dir.Write("site/utf8.html", "中 foo 文\n");
+    dir.Write("site/sub/b.html", "foo\rfoo\r");
+    dir.Write("site/untouched.html", "nothing\n");
+    ::chmod((dir / "site/a.html").c_str(), 0640);
+    ::chmod((dir / "site/gb.html").c_str(), 0600);
+    fs::create_symlink("a.html", dir / "site/link.html");
+    dir.Write("elsewhere/target.html", "linked foo\n");
+    fs::create_symlink(dir / "elsewhere/target.html", dir / "site/to-elsewhere.html");
+    fs::create_hard_link(dir / "site/sub/b.html", dir / "site/second-name.html");
+}
+
+const std::vector<std::string> kBatch = {"-p", "foo", "bar", "-f", ".html"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::string& last) {
+    args.push_back(last);
+    return args;
+}
+
+} // namespace
+
+TEST(Undo, ABatchTakenBackLeavesTheTreeAsItWas) {
+    TTempDir dir;
+    MakeTree(dir);
+    const auto before = Snapshot(dir / "site");
+    const auto elsewhere = ReadBytes(dir / "elsewhere/target.html");
+    ASSERT_EQ(Cli(dir, With(kBatch, dir / "site")).Status, 0);
+    ASSERT_NE(Snapshot(dir / "site"), before);
+
+    const TRun undo = Cli(dir, {"--undo"});
+    EXPECT_EQ(undo.Status, 0) << undo.Err;
+    EXPECT_EQ(Snapshot(dir / "site"), before);
+    EXPECT_EQ(ReadBytes(dir / "elsewhere/target.html"), elsewhere);
+    EXPECT_NE(undo.Err.find("5 files put back"), std::string::npos) << undo.Err;
+
+    // A second time changes nothing.
+    const TRun again = Cli(dir, {"--undo"});
+    EXPECT_EQ(again.Status, 0);
+    EXPECT_NE(again.Err.find("taken back already"), std::string::npos) << again.Err;
+    EXPECT_EQ(Snapshot(dir / "site"), before);
+}
+
+TEST(Undo, AFileChangedAfterTheBatchIsNamedAndKept) {
+    TTempDir dir;
+    dir.Write("site/a.html", "foo\n");
+    dir.Write("site/b.html", "foo\n");
+    ASSERT_EQ(Cli(dir, With(kBatch, dir / "site")).Status, 0);
+    dir.Write("site/b.html", "edited since\n");
+    fs::remove(dir / "site/a.html");
+
+    const TRun history = Cli(dir, {"--history"});
+    EXPECT_NE(history.Out.find("2 files  complete  " + (dir / "site")), std::string::npos)
+        << history.Out;
+    const TRun undo = Cli(dir, {"--undo"});
+    EXPECT_EQ(undo.Status, 0);
+    EXPECT_NE(undo.Err.find("left alone (changed since the batch): " + (dir / "site/b.html")),
+              std::string::npos)
+        << undo.Err;
+    EXPECT_NE(undo.Err.find("left alone (gone): " + (dir / "site/a.html")), std::string::npos);
+    EXPECT_EQ(ReadBytes(dir / "site/b.html"), "edited since\n");
+    EXPECT_FALSE(fs::exists(dir / "site/a.html"));
+}
+
+// A batch killed at a chosen moment: in the middle of writing a file, after its journal
+// record was made. The file is neither old nor new then; the undo puts it back.
+TEST(Undo, ABatchKilledInTheMiddleOfAWriteIsTakenBack) {
+    TTempDir dir;
+    for (int i = 0; i < 4; ++i) {
+        dir.Write("site/p" + std::to_string(i) + ".html", std::string(20000, 'x') + "foo\n");
+    }
+    const auto before = Snapshot(dir / "site");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+        int writes = 0;
+        TWriteFaults faults;
+        faults.MaxWriteChunk = 4096;
+        faults.Fail = [&](TWriteStep step) {
+            if (step == TWriteStep::Write && ++writes == 8) { // the second file, half-way
+                ::raise(SIGKILL);
+            }
+            return 0;
+        };
+        const TScopedWriteFaults scoped(faults);
+        TCliBatch::TOptions options;
+        options.Rules.Pairs[0] = {"foo", "bar"};
+        options.Rules.Filters[0] = ".html";
+        options.Output = std::fopen("/dev/null", "w");
+        options.Reports = options.Output;
+        options.JournalDirectory = dir / "state/zeroraz";
+        TCliBatch batch(std::move(options), TCodePage::FromLocale());
+        batch.Run(dir / "site");
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_NE(Snapshot(dir / "site"), before) << "the kill came before any write";
+
+    const TRun history = Cli(dir, {"--history"});
+    EXPECT_NE(history.Out.find("interrupted"), std::string::npos) << history.Out;
+    const TRun undo = Cli(dir, {"--undo"});
+    EXPECT_EQ(undo.Status, 0) << undo.Err;
+    EXPECT_EQ(Snapshot(dir / "site"), before);
+}
+
+// Batches over large files killed at random moments, a few dozen times: every time the undo
+// gives back the tree as it was, whatever the moment was.
+TEST(Undo, BatchesKilledAtRandomMomentsAreTakenBack) {
+    TTempDir dir;
+    for (int i = 0; i < 4; ++i) {
+        std::string page;
+        for (int line = 0; line < 200000; ++line) {
+            page += "a line foo of text\n";
+        }
+        dir.Write("site/p" + std::to_string(i) + ".html", page);
+    }
+    const auto before = Snapshot(dir / "site");
+    std::mt19937 random(20261211);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(ZERORAZ_CLI, ZERORAZ_CLI, "-p", "foo", "bar", "-f", ".html",
+                    (dir / "site").c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 150000)(random));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const TRun undo = Cli(dir, {"--undo"});
+        EXPECT_NE(undo.Status, 1) << undo.Err;
+        ASSERT_EQ(Snapshot(dir / "site"), before) << undo.Err;
+    }
+}
+
+TEST(Undo, TheDiffShowsWhatABatchWouldWrite) {
+    TTempDir dir;
+    dir.Write("site/a.html", "<p>foo</p>\nsame 1\nsame 2\nsame 3\nsame 4\nsame 5\nsame 6\n"
+                             "same 7\nlast foo<br>tail\n");
+    dir.Write("site/crlf.html", "foo\r\n");
+    const TRun run = Cli(dir, {"--diff", "-p", "foo", "bar", "-p", "<br>", "\n", "-f", "a.html",
+                               "-f", "crlf.html", dir / "site"});
+    EXPECT_EQ(run.Status, 0);
+    const std::string a = dir / "site/a.html";
+    const std::string crlf = dir / "site/crlf.html";
+    const std::string aDiff = "(line ends become CR LF)\n"
+                              "--- " +
+                              a +
+                              "\n"
+                              "+++ " +
+                              a +
+                              "\n"
+                              "@@ -1,4 +1,4 @@\n"
+                              "-<p>foo</p>\n"
+                              "+<p>bar</p>\n"
+                              " same 1\n"
+                              " same 2\n"
+                              " same 3\n"
+                              "@@ -6,4 +6,5 @@\n"
+                              " same 5\n"
+                              " same 6\n"
+                              " same 7\n"
+                              "-last foo<br>tail\n"
+                              "+last bar\n"
+                              "+tail\n";
+    const std::string crlfDiff = "--- " + crlf +
+                                 "\n"
+                                 "+++ " +
+                                 crlf +
+                                 "\n"
+                                 "@@ -1 +1 @@\n"
+                                 "-foo\n"
+                                 "+bar\n";
+    // The walk's order is the directory's: either file may come first.
+    EXPECT_TRUE(run.Out == aDiff + crlfDiff || run.Out == crlfDiff + aDiff) << run.Out;
+    EXPECT_EQ(ReadBytes(a).substr(0, 10), "<p>foo</p>");
+    EXPECT_FALSE(fs::exists(dir / "state/zeroraz")) << "a dry run keeps no journal";
+}
