@@ -1,10 +1,11 @@
 # bash completion for zeroraz-cli: its options, and directories for its operands. The texts
-# after -p (two), -f and --code-page (one) are the user's own and get no completion.
+# after -p (two), -f and --code-page (one) are the user's own and get no completion; after
+# --undo come the batches that --history lists.
 
 _zeroraz_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
-    local options="-p --pair -f --filter -n --dry-run -q --quiet -0 --null --code-page
-        -h --help --version --"
+    local options="-p --pair -f --filter -n --dry-run --diff -q --quiet -0 --null --code-page
+        --history --undo -h --help --version --"
     local i texts=0 operands_only=0 taking=
     for ((i = 1; i < COMP_CWORD; i++)); do
         if ((texts > 0)); then
@@ -20,6 +21,11 @@ _zeroraz_cli() {
         ((operands_only)) && break
     done
     COMPREPLY=()
+    if [[ ${COMP_WORDS[COMP_CWORD - 1]} == --undo ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$(zeroraz-cli --history 2>/dev/null |
+            cut -d ' ' -f 1)" -- "$cur")
+        return 0
+    fi
     if ((texts > 0)); then
         if [[ $taking == code-page ]]; then
             mapfile -t COMPREPLY < <(compgen -W "GB2312 GBK GB18030 CP936 UTF-8 ISO-8859-1" \
