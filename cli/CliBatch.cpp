@@ -62,7 +62,7 @@ void TCliBatch::StopIfInterrupted() const {
 void TCliBatch::Run(const std::string& directory) {
     // Every batch that writes is journalled, so that it can be taken back (--undo).
     std::optional<TBatchJournal> journal;
-    if (!FOptions.DryRun) {
+    if (!FOptions.DryRun && !FOptions.JournalDirectory.empty()) {
         journal.emplace(FOptions.JournalDirectory,
                         NewBatchIndex(directory, FCodePage.Name(), RuleFieldTexts(FOptions.Rules)),
                         FOptions.JournalLimits);

@@ -35,7 +35,8 @@ public:
         bool Diff = false;
         bool Colour = false;
         const TCodePage* Terminal = nullptr;
-        // Where each batch's journal goes and how many are kept; none in a dry run.
+        // Where each batch's journal goes (none when empty, and in a dry run) and how many are
+        // kept.
         std::string JournalDirectory;
         TJournalLimits JournalLimits;
     };

@@ -96,6 +96,7 @@ bool ReadCommandLine(int argc, const char* const* argv, const std::string& setti
     app.add_flag("-0,--null", line.NullEnded);
     CLI::Option* codePage = app.add_option("--code-page", line.CodePage);
     app.add_flag("--diff", line.Diff);
+    app.add_flag("--no-journal", line.NoJournal);
     app.add_flag("--history", line.History);
     CLI::Option* undo = app.add_option("--undo", line.UndoBatch)->expected(0, 1);
     CLI::Option* operands = app.add_option("DIRECTORY", line.Directories);

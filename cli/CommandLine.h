@@ -14,6 +14,7 @@ struct TCommandLine {
     std::string CodePage; // empty: the locale's
     std::vector<std::string> Directories;
     bool Diff = false;    // show what would be written as unified diffs (a dry run)
+    bool NoJournal = false; // keep no journal: the batch cannot be taken back
     bool History = false; // list the journalled batches
     bool Undo = false;    // take back a batch: UndoBatch, or the newest when empty
     std::string UndoBatch;

@@ -66,6 +66,7 @@ std::string HelpText(const std::string& settingsFile) {
 "                             (GB2312, GBK, UTF-8, ...): the rules' texts are\n"
 "                             converted into NAME, and NAME's upper case and\n"
 "                             characters apply; paths stay bytes\n"
+"      --no-journal           keep no journal: the batch cannot be taken back\n"
 "      --history              list the batches that can be taken back, newest\n"
 "                             first\n"
 "      --undo [BATCH]         take back batch BATCH (default: the newest): put\n"

@@ -77,7 +77,7 @@ int Run(int argc, char** argv) {
     const char* noColour = std::getenv("NO_COLOR");
     options.Colour =
         TProgressLine::IsCapableTerminal(stdout) && (noColour == nullptr || *noColour == '\0');
-    options.JournalDirectory = JournalDirectory();
+    options.JournalDirectory = line.NoJournal ? std::string() : JournalDirectory();
     options.JournalLimits = ReadJournalLimits(kWindowIniFileName);
     TCliBatch batch(std::move(options), namedPage ? *namedPage : TCodePage::FromLocale());
     int status = kExitDone;

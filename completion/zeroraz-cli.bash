@@ -5,7 +5,7 @@
 _zeroraz_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local options="-p --pair -f --filter -n --dry-run --diff -q --quiet -0 --null --code-page
-        --history --undo -h --help --version --"
+        --no-journal --history --undo -h --help --version --"
     local i texts=0 operands_only=0 taking=
     for ((i = 1; i < COMP_CWORD; i++)); do
         if ((texts > 0)); then
