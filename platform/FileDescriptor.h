@@ -18,6 +18,12 @@ public:
         }
         FFd = fd;
     }
+    // Gives the descriptor up without closing it (to a stream that closes it itself).
+    int Release() {
+        const int fd = FFd;
+        FFd = -1;
+        return fd;
+    }
     // Closes and reports whether the close succeeded.
     bool Close() {
         const int fd = FFd;

@@ -19,22 +19,22 @@ private slots:
         TScriptedDialogs dialogs;
         dialogs.NextConfirm(TConfirmAnswer::Closed);
         dialogs.NextConfirm(TConfirmAnswer::Yes);
-        dialogs.NextDirectory(QStringLiteral("/srv/www"));
+        dialogs.NextDirectory("/srv/www");
         dialogs.NextDirectoryCancel();
         dialogs.NextDirectoryFailure();
-        dialogs.NextSaveFileName(QStringLiteral("/tmp/list.txt"));
+        dialogs.NextSaveFileName("/tmp/list.txt");
         QVERIFY(dialogs.HasPendingAnswers());
 
         QCOMPARE(dialogs.Confirm(nullptr, QStringLiteral("one")), TConfirmAnswer::Closed);
         QCOMPARE(dialogs.Confirm(nullptr, QStringLiteral("two")), TConfirmAnswer::Yes);
-        QString directory = QStringLiteral("unchanged");
+        std::string directory = "unchanged";
         QVERIFY(dialogs.SelectDirectory(nullptr, directory));
-        QCOMPARE(directory, QStringLiteral("/srv/www"));
+        QCOMPARE(directory, std::string("/srv/www"));
         QVERIFY(!dialogs.SelectDirectory(nullptr, directory));
-        QCOMPARE(directory, QStringLiteral("/srv/www"));
+        QCOMPARE(directory, std::string("/srv/www"));
         QCOMPARE(FailureMessage<Exception>([&] { dialogs.SelectDirectory(nullptr, directory); }),
                  std::string("Unable to create directory"));
-        QCOMPARE(dialogs.SaveFileName(nullptr), QStringLiteral("/tmp/list.txt"));
+        QCOMPARE(dialogs.SaveFileName(nullptr), std::string("/tmp/list.txt"));
         dialogs.OpenUrl(QUrl(QStringLiteral("mailto:a@b.c")));
 
         QVERIFY(!dialogs.HasPendingAnswers());
@@ -46,10 +46,10 @@ private slots:
     void ScriptedWithoutAnswerCancelsAndReports() {
         TScriptedDialogs dialogs;
         QCOMPARE(dialogs.Confirm(nullptr, QStringLiteral("确认退出?")), TConfirmAnswer::No);
-        QString directory = QStringLiteral("kept");
+        std::string directory = "kept";
         QVERIFY(!dialogs.SelectDirectory(nullptr, directory));
-        QCOMPARE(directory, QStringLiteral("kept"));
-        QVERIFY(dialogs.SaveFileName(nullptr).isEmpty());
+        QCOMPARE(directory, std::string("kept"));
+        QVERIFY(dialogs.SaveFileName(nullptr).empty());
         QCOMPARE(dialogs.Unexpected(),
                  (QStringList{"Confirm: 确认退出?", "SelectDirectory", "SaveFileName"}));
         QCOMPARE(dialogs.ConfirmTexts(), QStringList{"确认退出?"});
@@ -68,10 +68,10 @@ private slots:
             static_cast<QDialog&>(dialog).accept(); // QFileDialog hides accept()
         });
         TDialogs dialogs;
-        QCOMPARE(dialogs.SaveFileName(nullptr), target + ".txt");
+        QCOMPARE(dialogs.SaveFileName(nullptr), PathBytes(target) + ".txt");
 
         WhenModal<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
-        QVERIFY(dialogs.SaveFileName(nullptr).isEmpty());
+        QVERIFY(dialogs.SaveFileName(nullptr).empty());
     }
 };
 

@@ -32,6 +32,11 @@ QString Canonical(const std::string& path) {
     return QFileInfo(QPath(path)).canonicalFilePath();
 }
 
+// The directory the chooser's tree has selected, as text.
+QString Current(const TSelectDirDlg& dialog) {
+    return QPath(dialog.CurrentDirectory());
+}
+
 bool IsDir(const QString& path) {
     return QFileInfo(path).isDir();
 }
@@ -119,8 +124,8 @@ private slots:
     void OpensOnTheGivenDirectory() {
         TScriptedDialogs dialogs;
         TSelectDirDlg dialog(dialogs);
-        dialog.SetDirectory(QPath(*FTemp / "alpha"));
-        QCOMPARE(dialog.CurrentDirectory(), FRoot + "/alpha");
+        dialog.SetDirectory(*FTemp / "alpha");
+        QCOMPARE(Current(dialog), FRoot + "/alpha");
         QCOMPARE(Child<QLineEdit>(dialog, "DirEdit")->text(), FRoot + "/alpha");
         QCOMPARE(Files(dialog), (QStringList{"a.txt", "b.html"}));
         QCOMPARE(Child<QComboBox>(dialog, "DriveList")->currentText(),
@@ -147,8 +152,8 @@ private slots:
         std::filesystem::create_directories(*FTemp / ".hidden/sub");
         TScriptedDialogs dialogs;
         TSelectDirDlg dialog(dialogs);
-        dialog.SetDirectory(given.replace(u'@', FRoot));
-        QCOMPARE(dialog.CurrentDirectory(), current.replace(u'@', FRoot));
+        dialog.SetDirectory(PathBytes(given.replace(u'@', FRoot)));
+        QCOMPARE(Current(dialog), current.replace(u'@', FRoot));
         QCOMPARE(Child<QLineEdit>(dialog, "DirEdit")->text(), name.replace(u'@', FRoot));
     }
 
@@ -157,24 +162,24 @@ private slots:
         QVERIFY(QDir::setCurrent(FRoot + "/beta"));
         QString opened;
         WhenModal<TSelectDirDlg>([&](TSelectDirDlg& dialog) {
-            opened = dialog.CurrentDirectory();
+            opened = Current(dialog);
             ClickCancel(dialog);
         });
         TScriptedDialogs dialogs;
         TSelectDirDlg dialog(dialogs);
-        QString directory;
+        std::string directory;
         const bool chosen = dialog.Execute(directory);
         QDir::setCurrent(before);
         QVERIFY(!chosen);
         QCOMPARE(opened, FRoot + "/beta");
-        QVERIFY(directory.isEmpty());
+        QVERIFY(directory.empty());
     }
 
     void TreeShowsTheChosenDirectory() {
         TScriptedDialogs dialogs;
         TSelectDirDlg dialog(dialogs);
         dialog.show();
-        dialog.SetDirectory(FRoot);
+        dialog.SetDirectory(PathBytes(FRoot));
         auto* tree = Child<QTreeWidget>(dialog, "DirList");
         QTreeWidgetItem* alpha = ChildItem(tree->currentItem(), QStringLiteral("alpha"));
         QVERIFY(alpha != nullptr);
@@ -182,7 +187,7 @@ private slots:
         tree->scrollToItem(alpha);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                           tree->visualItemRect(alpha).center());
-        QCOMPARE(dialog.CurrentDirectory(), FRoot + "/alpha");
+        QCOMPARE(Current(dialog), FRoot + "/alpha");
         QCOMPARE(Child<QLineEdit>(dialog, "DirEdit")->text(), FRoot + "/alpha");
         QCOMPARE(Files(dialog), (QStringList{"a.txt", "b.html"}));
         // Directories below are listed when their parent opens.
@@ -193,14 +198,14 @@ private slots:
     void ChoosingAFilesystemMovesTheTree() {
         TScriptedDialogs dialogs;
         TSelectDirDlg dialog(dialogs);
-        dialog.SetDirectory(FRoot);
+        dialog.SetDirectory(PathBytes(FRoot));
         auto* drives = Child<QComboBox>(dialog, "DriveList");
         const int root = drives->findText(QStringLiteral("/"));
         drives->setCurrentIndex(root);
         emit drives->activated(root);
         auto* tree = Child<QTreeWidget>(dialog, "DirList");
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("/"));
-        QCOMPARE(dialog.CurrentDirectory(), QStringLiteral("/"));
+        QCOMPARE(dialog.CurrentDirectory(), std::string("/"));
         QCOMPARE(Child<QLineEdit>(dialog, "DirEdit")->text(), QStringLiteral("/"));
     }
 
@@ -212,10 +217,10 @@ private slots:
             ClickOK(dialog);
         });
         TSelectDirDlg dialog(dialogs);
-        QString directory = FRoot;
+        std::string directory = PathBytes(FRoot);
         QVERIFY(dialog.Execute(directory));
-        QCOMPARE(directory, FRoot + "/new/deeper");
-        QVERIFY(IsDir(directory));
+        QCOMPARE(QPath(directory), FRoot + "/new/deeper");
+        QVERIFY(IsDir(QPath(directory)));
         QCOMPARE(dialogs.ConfirmTexts(), QStringList{kCreateQuestion});
         QVERIFY(dialogs.Unexpected().isEmpty());
     }
@@ -237,10 +242,10 @@ private slots:
             ClickCancel(dialog);
         });
         TSelectDirDlg dialog(dialogs);
-        QString directory = FRoot;
+        std::string directory = PathBytes(FRoot);
         QVERIFY(!dialog.Execute(directory));
         QVERIFY(stayedOpen);
-        QCOMPARE(directory, FRoot);
+        QCOMPARE(QPath(directory), FRoot);
         QVERIFY(!IsDir(FRoot + "/new"));
         QCOMPARE(dialogs.ConfirmTexts(), QStringList{kCreateQuestion});
     }
@@ -252,9 +257,9 @@ private slots:
             ClickCancel(dialog);
         });
         TSelectDirDlg dialog(dialogs);
-        QString directory = FRoot;
+        std::string directory = PathBytes(FRoot);
         QVERIFY(!dialog.Execute(directory));
-        QCOMPARE(directory, FRoot);
+        QCOMPARE(QPath(directory), FRoot);
         QVERIFY(dialogs.ConfirmTexts().isEmpty());
     }
 
@@ -282,9 +287,9 @@ private slots:
             ClickOK(dialog);
         });
         TSelectDirDlg dialog(dialogs);
-        QString directory = FRoot;
+        std::string directory = PathBytes(FRoot);
         QVERIFY(dialog.Execute(directory));
-        QCOMPARE(directory, chosen.replace(u'@', FRoot));
+        QCOMPARE(QPath(directory), chosen.replace(u'@', FRoot));
         QVERIFY(dialogs.ConfirmTexts().isEmpty());
     }
 
@@ -296,10 +301,10 @@ private slots:
             ClickOK(dialog);
         });
         TSelectDirDlg dialog(dialogs);
-        QString directory = FRoot + "/beta";
+        std::string directory = PathBytes(FRoot + "/beta");
         QVERIFY(dialog.Execute(directory));
-        QCOMPARE(directory, FRoot + "/beta/fresh");
-        QVERIFY(IsDir(directory));
+        QCOMPARE(QPath(directory), FRoot + "/beta/fresh");
+        QVERIFY(IsDir(QPath(directory)));
     }
 
     // An empty name, or a directory that cannot be made, fails once the user has agreed.
@@ -318,10 +323,10 @@ private slots:
             ClickOK(dialog);
         });
         TSelectDirDlg dialog(dialogs);
-        QString directory = FRoot;
+        std::string directory = PathBytes(FRoot);
         QCOMPARE(FailureMessage<Exception>([&] { dialog.Execute(directory); }),
                  std::string("Unable to create directory"));
-        QCOMPARE(directory, FRoot);
+        QCOMPARE(QPath(directory), FRoot);
         QCOMPARE(dialogs.ConfirmTexts(), QStringList{kCreateQuestion});
         QVERIFY(QFileInfo(FRoot + "/plain.txt").isFile());
     }
@@ -332,9 +337,9 @@ private slots:
             QTest::keyClick(Child<QLineEdit>(dialog, "DirEdit"), Qt::Key_Return);
         });
         TDialogs dialogs;
-        QString directory;
+        std::string directory;
         QVERIFY(dialogs.SelectDirectory(nullptr, directory));
-        QCOMPARE(directory, FRoot + "/beta");
+        QCOMPARE(QPath(directory), FRoot + "/beta");
     }
 };
 
