@@ -6,6 +6,8 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include "widgets/WindowFront.h"
+
 namespace {
 QString& TitleText() {
     static QString title;
@@ -83,7 +85,21 @@ bool TApplicationObject::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FMainWindow && event->type() == QEvent::WindowStateChange) {
         MainWindowStateChange();
     }
+    if (watched == FMainWindow && event->type() == QEvent::WindowActivate) {
+        // Qt hands the keyboard on to a modal window that blocks the main window only while
+        // that one is on the screen; a minimised one is brought back here, after the
+        // activation has run its course.
+        QMetaObject::invokeMethod(this, &TApplicationObject::FrontModalWindow,
+                                  Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void TApplicationObject::FrontModalWindow() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != FMainWindow && modal->isVisible()) {
+        BringToFront(*modal);
+    }
 }
 
 void TApplicationObject::MainWindowStateChange() {

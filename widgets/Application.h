@@ -19,7 +19,9 @@ QString ApplicationTitle();
 // tooltip colour, minimising and restoring the whole program, and its taskbar button.
 //
 // The taskbar button belongs to the main window itself, so the application counts as
-// minimised exactly when the user (or Minimize()) has minimised the main window.
+// minimised exactly when the user (or Minimize()) has minimised the main window. Activating
+// the main window while a modal window blocks it brings that window to the front, restored
+// if it was minimised, as a modal window's owner does.
 class TApplicationObject : public QObject {
     Q_OBJECT
 
@@ -61,6 +63,7 @@ protected:
 private:
     void MainWindowStateChange();
     void RaiseMinimize();
+    void FrontModalWindow();
 
     QPointer<QWidget> FMainWindow;
     bool FMinimized = false;
