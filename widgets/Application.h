@@ -19,9 +19,12 @@ QString ApplicationTitle();
 // tooltip colour, minimising and restoring the whole program, and its taskbar button.
 //
 // The taskbar button belongs to the main window itself, so the application counts as
-// minimised exactly when the user (or Minimize()) has minimised the main window. Activating
-// the main window while a modal window blocks it brings that window to the front, restored
-// if it was minimised, as a modal window's owner does.
+// minimised exactly when the user (or Minimize()) has minimised the main window.
+//
+// A modal window blocks the main window, so it never stays minimised on its own: the window
+// manager's minimise button on it minimises the application, and restoring or activating the
+// main window brings the modal window back to the front with it, as a modal window's owner
+// does.
 class TApplicationObject : public QObject {
     Q_OBJECT
 
@@ -46,8 +49,9 @@ public:
     // Minimises the application as the title bar's button does.
     void Minimize();
     // Brings a minimised application back: the main window returns to its former state
-    // (normal or maximised); a hidden main window keeps that state for its next show().
-    // Does nothing when the application is not minimised.
+    // (normal or maximised); a hidden main window keeps that state for its next show(). An
+    // open modal window comes back to the front from the event loop. Does nothing when the
+    // application is not minimised.
     void Restore();
     bool IsMinimized() const { return FMinimized; }
 
@@ -63,6 +67,7 @@ protected:
 private:
     void MainWindowStateChange();
     void RaiseMinimize();
+    void ModalWindowStateChange(QWidget* window);
     void FrontModalWindow();
 
     QPointer<QWidget> FMainWindow;

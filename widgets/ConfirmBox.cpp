@@ -59,7 +59,8 @@ TConfirmAnswer TConfirmBox::Execute() {
 
 void TConfirmBox::keyPressEvent(QKeyEvent* event) {
     // QDialog turns Escape into reject(), which here means the close box; Escape is "否".
-    // Like a message box, the box also takes its buttons' letters without Alt.
+    // Like a message box, the box takes its buttons' letters without Alt too (with Alt they
+    // are the buttons' mnemonics).
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const bool plainLetter = (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier;
     if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {

@@ -174,7 +174,7 @@ void TSelectDirDlg::SetDirectory(const std::string& directory) {
     FillChildren(item);
     item->setExpanded(true);
     FDirList->setCurrentItem(item);
-    FDirList->scrollToItem(item);
+    FDirList->scrollToItem(item, QAbstractItemView::PositionAtCenter);
     if (existing != wanted) {
         SetNameText(wanted);
     }
