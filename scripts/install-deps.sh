@@ -7,8 +7,8 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libcli11-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    fonts-wqy-microhei
-    xvfb xauth openbox trayer xdotool imagemagick x11-utils desktop-file-utils
+    fonts-wqy-microhei fonts-arphic-uming qt6-translations-l10n
+    xvfb xauth openbox trayer xdotool imagemagick x11-utils desktop-file-utils locales
 )
 [[ $# -gt 0 ]] && packages+=("$@")
 
