@@ -1,5 +1,6 @@
 #include <QFileDialog>
 #include <QObject>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 
@@ -53,6 +54,52 @@ private slots:
         QCOMPARE(dialogs.Unexpected(),
                  (QStringList{"Confirm: 确认退出?", "SelectDirectory", "SaveFileName"}));
         QCOMPARE(dialogs.ConfirmTexts(), QStringList{"确认退出?"});
+    }
+
+    // Each real dialog blocks the window that opens it and nothing else: the tray icon's
+    // window (a stand-in top-level button here) still takes clicks while it is open.
+    void EveryDialogLeavesTheTrayUsable_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("exit question") << "Confirm";
+        QTest::newRow("directory chooser") << "SelectDirectory";
+        QTest::newRow("error box") << "Error";
+        QTest::newRow("save dialog") << "SaveFileName";
+    }
+    void EveryDialogLeavesTheTrayUsable() {
+        QFETCH(QString, dialog);
+        QWidget main;
+        main.setGeometry(10, 10, 300, 200);
+        auto* mainButton = new QPushButton(QStringLiteral("main"), &main);
+        main.show();
+        QPushButton tray(QStringLiteral("tray"));
+        tray.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(QTest::qWaitForWindowExposed(&tray));
+        int mainClicks = 0;
+        int trayClicks = 0;
+        connect(mainButton, &QPushButton::clicked, [&] { ++mainClicks; });
+        connect(&tray, &QPushButton::clicked, [&] { ++trayClicks; });
+        bool opened = false;
+        WhenModal<QDialog>([&](QDialog& modal) {
+            opened = modal.parentWidget() == &main;
+            ClickThroughWindow(mainButton);
+            ClickThroughWindow(&tray);
+        });
+
+        TDialogs dialogs;
+        std::string directory;
+        if (dialog == "Confirm") {
+            dialogs.Confirm(&main, QStringLiteral("确认?"));
+        } else if (dialog == "SelectDirectory") {
+            dialogs.SelectDirectory(&main, directory);
+        } else if (dialog == "Error") {
+            dialogs.Error(&main, QStringLiteral("Cannot open file x"));
+        } else {
+            dialogs.SaveFileName(&main);
+        }
+        QVERIFY(opened);
+        QCOMPARE(mainClicks, 0);
+        QCOMPARE(trayClicks, 1);
     }
 
     void SaveDialogOffersTextFiles() {

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "platform/Exceptions.h"
+#include "tests/common/CodePages.h"
 #include "tests/common/ExpectFailure.h"
 #include "tests/common/QtTestMain.h"
 #include "tests/common/TempDir.h"
@@ -329,6 +330,79 @@ private slots:
         QCOMPARE(QPath(directory), FRoot);
         QCOMPARE(dialogs.ConfirmTexts(), QStringList{kCreateQuestion});
         QVERIFY(QFileInfo(FRoot + "/plain.txt").isFile());
+    }
+
+    // Names in the code page (here GB2312) are listed from the disk, shown as their
+    // characters and chosen as their bytes; a typed name goes into the code page.
+    void NamesAreTheCodePagesBytes() {
+        const std::string chinese = Gb2312().FromUtf8("中文目录");
+        const std::string page = Gb2312().FromUtf8("页面.html");
+        const std::string root = PathBytes(FRoot);
+        FTemp->Write(chinese + "/" + page, "<p>");
+        TScriptedDialogs dialogs;
+        dialogs.NextConfirm(TConfirmAnswer::Yes);
+        QStringList files;
+        WhenModal<TSelectDirDlg>([&](TSelectDirDlg& dialog) {
+            auto* tree = Child<QTreeWidget>(dialog, "DirList");
+            QTreeWidgetItem* item = ChildItem(tree->currentItem(), QStringLiteral("中文目录"));
+            QVERIFY(item != nullptr);
+            tree->setCurrentItem(item);
+            QCOMPARE(Child<QLineEdit>(dialog, "DirEdit")->text(), FRoot + "/中文目录");
+            files = Files(dialog);
+            Type(dialog, FRoot + "/中文目录/新建");
+            ClickOK(dialog);
+        });
+        TSelectDirDlg dialog(dialogs, Gb2312());
+        std::string directory = root;
+        QVERIFY(dialog.Execute(directory));
+        QCOMPARE(files, QStringList{QStringLiteral("页面.html")});
+        QCOMPARE(directory, root + "/" + chinese + "/" + Gb2312().FromUtf8("新建"));
+        QVERIFY(std::filesystem::is_directory(directory));
+    }
+
+    // A name the code page cannot show (bytes that are not UTF-8 here) appears with "?" and
+    // still leads to its directory, whether taken from the tree or opened on.
+    void ANameTheCodePageCannotShowStillWorks() {
+        const std::string odd = "bad\xff\xfe";
+        const std::string root = PathBytes(FRoot);
+        FTemp->Write(odd + "/inner/x.html", "x");
+        WhenModal<TSelectDirDlg>([&](TSelectDirDlg& dialog) {
+            auto* tree = Child<QTreeWidget>(dialog, "DirList");
+            QTreeWidgetItem* item = ChildItem(tree->currentItem(), QStringLiteral("bad??"));
+            QVERIFY(item != nullptr);
+            tree->setCurrentItem(item);
+            QCOMPARE(Child<QLineEdit>(dialog, "DirEdit")->text(), FRoot + "/bad??");
+            ClickOK(dialog);
+        });
+        TScriptedDialogs dialogs;
+        TSelectDirDlg dialog(dialogs, Utf8());
+        std::string directory = root;
+        QVERIFY(dialog.Execute(directory));
+        QCOMPARE(directory, root + "/" + odd);
+
+        dialog.SetDirectory(root + "/" + odd + "/inner");
+        QCOMPARE(dialog.CurrentDirectory(), root + "/" + odd + "/inner");
+        QCOMPARE(Files(dialog), QStringList{QStringLiteral("x.html")});
+    }
+
+    void OpensWithTheNameSelected() {
+        QString selected;
+        QString shown;
+        bool focused = false;
+        WhenModal<TSelectDirDlg>([&](TSelectDirDlg& dialog) {
+            auto* edit = Child<QLineEdit>(dialog, "DirEdit");
+            selected = edit->selectedText();
+            shown = edit->text();
+            focused = dialog.focusWidget() == edit;
+            ClickCancel(dialog);
+        });
+        TScriptedDialogs dialogs;
+        TSelectDirDlg dialog(dialogs);
+        std::string directory = PathBytes(FRoot + "/alpha");
+        QVERIFY(!dialog.Execute(directory));
+        QCOMPARE(shown, FRoot + "/alpha");
+        QCOMPARE(selected, shown);
+        QVERIFY(focused);
     }
 
     void RealDialogsSelectDirectory() {
