@@ -7,6 +7,8 @@
 #include "about/MakerDetails.h"
 #include "ui_Unit4.h"
 #include "widgets/ScreenCentre.h"
+#include "widgets/SongFont.h"
+#include "widgets/WindowFront.h"
 
 TForm2* Form2 = nullptr;
 
@@ -17,6 +19,8 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent), FUi(std::make_unique<Ui::TFor
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     // The button lies over the panel, which the design creates after it.
     FUi->OKButton->raise();
+    FUi->ProductName->setFont(SongFont(12, true));
+    FUi->OKButton->setFont(SongFont(12));
     FUi->ProductName->adjustSize();
 
     const QColor face = palette().color(QPalette::Window);
@@ -43,8 +47,7 @@ TForm2::~TForm2() = default;
 
 int TForm2::ShowModal() {
     if (isVisible()) {
-        raise();
-        activateWindow();
+        BringToFront(*this);
         return 0;
     }
     return exec() == QDialog::Accepted ? 1 : 0;

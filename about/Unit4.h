@@ -25,7 +25,8 @@ public:
 
     // Shows the window modally to its parent and returns when it closes: 1 (OK) when closed
     // with the OK button or Enter, 0 when closed otherwise. A request while the window is
-    // already open only brings it to the front and returns 0 at once.
+    // already open only brings it to the front (restored if it was minimised) and returns 0
+    // at once.
     int ShowModal();
 
     // Routes the targets of all three links through the given opener (empty: the desktop).

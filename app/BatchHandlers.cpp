@@ -3,7 +3,6 @@
 #include <exception>
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,11 +47,10 @@ void TForm1::SpeedButton3Click() {
     if (FBatchRunning) {
         return; // one batch at a time: the press is ignored
     }
-    QString chosen;
-    if (!FDialogs.SelectDirectory(this, chosen)) {
+    std::string directory;
+    if (!FDialogs.SelectDirectory(this, directory)) {
         return;
     }
-    const std::string directory = QFile::encodeName(chosen).toStdString();
     SetProgress(QStringLiteral("当前搜索目录: "), directory);
     DiskScan1.SetStartDirectory(directory);
     ui->ListView1->clear();
@@ -161,8 +159,8 @@ void TForm1::FlushResultScroll() {
 }
 
 void TForm1::SpeedButton5Click() {
-    const QString fileName = FDialogs.SaveFileName(this);
-    if (fileName.isEmpty()) {
+    const std::string fileName = FDialogs.SaveFileName(this);
+    if (fileName.empty()) {
         return;
     }
     std::string content;
@@ -170,5 +168,5 @@ void TForm1::SpeedButton5Click() {
         content += path;
         content += '\n';
     }
-    WriteFileSafely(QFile::encodeName(fileName).toStdString(), content);
+    WriteFileSafely(fileName, content);
 }

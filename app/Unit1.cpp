@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSessionManager>
-#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -22,6 +21,8 @@
 #include "widgets/Application.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Guard.h"
+#include "widgets/SongFont.h"
+#include "widgets/StatusBar.h"
 #include "widgets/TaskbarIcon.h"
 
 TForm1* Form1 = nullptr;
@@ -50,9 +51,7 @@ TForm1::TForm1(TDialogs& dialogs, TApplicationObject& application, QWidget* pare
                    QString::fromUtf8(kMakerHomePage) + QStringLiteral(" QQ:") +
                    QString::fromUtf8(kMakerQQNumber));
     setWindowIcon(QIcon(QStringLiteral(":/icons/program.xpm")));
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(SongFont());
     BuildStatusBar();
     ui->StatusBar2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     ui->ListView1->setColumnWidth(0, 229);
@@ -88,19 +87,9 @@ void TForm1::BuildStatusBar() {
     ui->StatusBar1->setFont(QApplication::font());
     ui->StatusBar2->setFont(QApplication::font());
     for (int i = 0; i < 4; ++i) {
-        auto* panel = new QLabel(ui->StatusBar1);
+        // The contact line, the last panel, takes the rest of the bar.
+        QLabel* panel = ui->StatusBar1->AddPanel(i < 3 ? kStatusPanelWidths[i] : 0);
         panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
-        panel->setFrameShape(QFrame::Panel);
-        panel->setFrameShadow(QFrame::Sunken);
-        panel->setTextFormat(Qt::PlainText);
-        if (i < 3) {
-            panel->setFixedWidth(kStatusPanelWidths[i]);
-            ui->StatusBar1->addWidget(panel);
-        } else {
-            // The contact line takes the rest of the bar and never widens the window.
-            panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            ui->StatusBar1->addWidget(panel, 1);
-        }
     }
     SetStatusPanel(0, QStringLiteral("数量："));
     SetStatusPanel(3, QStringLiteral("QQ号码:") + QString::fromUtf8(kMakerQQNumber) +
@@ -108,13 +97,11 @@ void TForm1::BuildStatusBar() {
 }
 
 void TForm1::SetStatusPanel(int panel, const QString& text) {
-    ui->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusBar1Panel%1").arg(panel))
-        ->setText(text);
+    ui->StatusBar1->Panel(panel)->setText(text);
 }
 
 QString TForm1::StatusPanelText(int panel) const {
-    return ui->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusBar1Panel%1").arg(panel))
-        ->text();
+    return ui->StatusBar1->Panel(panel)->text();
 }
 
 void TForm1::BuildTrayMenu() {
@@ -225,10 +212,30 @@ void TForm1::InterruptionReceived() {
 
 void TForm1::CommitDataRequest(QSessionManager& manager) {
     Guard([this, &manager] {
-        if (!FormCloseQuery()) {
+        // Asking needs the session manager's leave, which allowsInteraction() requests.
+        const bool mayAsk = !FCloseConfirmed && manager.allowsInteraction();
+        const bool ends = SessionEnds(mayAsk);
+        if (mayAsk) {
+            manager.release();
+        }
+        if (!ends) {
             manager.cancel();
         }
     });
+}
+
+bool TForm1::SessionEnds(bool mayAsk) {
+    if (!FCloseConfirmed) {
+        if (mayAsk && !FormCloseQuery()) {
+            return false;
+        }
+        // Answered once: the close that the end of the session brings asks nothing more.
+        FCloseConfirmed = true;
+        // Whatever the session manager does next, the rules are kept.
+        const TEditRuleFields fields(RuleEdits(), TCodePage::FromLocale());
+        SaveSettings(fields);
+    }
+    return true;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

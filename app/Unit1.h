@@ -56,11 +56,15 @@ public:
     void Button1Click();
     void ProcessCurrentFile();
 
-    // The session is ending: ask as for any other close, and refuse if told so.
+    // The session is ending: asks the exit question as for any other close, once, and only
+    // when the session manager lets the program ask; refuses to end on "否[&N]".
     void CommitDataRequest(QSessionManager& manager);
     // SIGINT, SIGTERM or SIGHUP came: an exit as if confirmed. A batch stops at the next
     // directory, and the program ends normally, the rules saved.
     void InterruptionReceived();
+    // The end of the session: asks when mayAsk and nothing was answered yet; answers whether
+    // the program may end. Once it may, the settings are saved and no close asks again.
+    bool SessionEnds(bool mayAsk);
 
     // Shows the about window modally; set by start-up once the about window exists.
     std::function<void()> ShowAboutWindow;

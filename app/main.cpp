@@ -13,13 +13,18 @@
 #include "platform/Signals.h"
 #include "widgets/Application.h"
 #include "widgets/Dialogs.h"
+#include "widgets/QtTranslations.h"
 #include "widgets/ScreenCentre.h"
+#include "widgets/SongFont.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The program ends when the main window closes, not when its last visible window does:
     // the main window may be hidden in the tray while the about window closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The system font of a Chinese desktop: the boxes, the dialogs and the status bars use it.
+    QApplication::setFont(SongFont());
+    InstallQtTranslations();
     TApplicationObject application;
     application.SetTitle(QString::fromUtf8(kAppTitle));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/program.xpm")));

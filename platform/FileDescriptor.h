@@ -28,7 +28,7 @@ public:
         }
         FFd = fd;
     }
-    // Hands the descriptor over to the caller, who closes it.
+    // Hands the descriptor over to the caller, who closes it (or a stream that does).
     [[nodiscard]] int Release() { return std::exchange(FFd, -1); }
     // Closes and reports whether the close succeeded.
     bool Close() {

@@ -1,5 +1,7 @@
 #include "platform/PathText.h"
 
+#include <vector>
+
 std::string WithoutTrailingSlashes(std::string directory) {
     while (directory.size() > 1 && directory.back() == '/') {
         directory.pop_back();
@@ -13,4 +15,38 @@ std::string DirectoryPrefix(std::string_view directory) {
         prefix.push_back('/');
     }
     return prefix;
+}
+
+std::string CleanPath(std::string_view base, std::string_view text) {
+    const std::string whole = !text.empty() && text.front() == '/'
+                                  ? std::string(text)
+                                  : DirectoryPrefix(base) + std::string(text);
+    std::vector<std::string_view> parts;
+    const std::string_view view(whole);
+    for (std::size_t begin = 0; begin < view.size();) {
+        std::size_t end = view.find('/', begin);
+        if (end == std::string_view::npos) {
+            end = view.size();
+        }
+        const std::string_view part = view.substr(begin, end - begin);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        begin = end + 1;
+    }
+    std::string clean;
+    for (const std::string_view part : parts) {
+        clean += '/';
+        clean += part;
+    }
+    return clean.empty() ? "/" : clean;
+}
+
+std::string ParentDirectory(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos || slash == 0 ? "/" : std::string(path.substr(0, slash));
 }

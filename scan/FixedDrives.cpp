@@ -2,28 +2,12 @@
 
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include <sys/stat.h>
 
-namespace {
+#include "platform/MountTable.h"
 
-// mountinfo writes blanks, tabs, newlines and backslashes in paths as octal escapes.
-std::string Unescape(const std::string& field) {
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            const std::string digits = field.substr(i + 1, 3);
-            if (digits.find_first_not_of("01234567") == std::string::npos) {
-                out.push_back(static_cast<char>(std::stoi(digits, nullptr, 8)));
-                i += 3;
-                continue;
-            }
-        }
-        out.push_back(field[i]);
-    }
-    return out;
-}
+namespace {
 
 // CD-ROMs, memory cards and USB sticks say so in sysfs (a partition, in its disk's folder).
 bool IsRemovable(const std::string& device) {
@@ -40,39 +24,31 @@ bool IsRemovable(const std::string& device) {
 
 } // namespace
 
-std::vector<std::string> FixedDriveRoots(
-    std::string_view mountinfo,
+namespace {
+
+std::vector<std::string> FixedRoots(
+    const std::vector<TMount>& mounts,
     const std::function<bool(const std::string& source, const std::string& device)>& isFixed) {
     std::vector<std::string> roots;
     std::set<std::string> devices;
-    std::istringstream lines{std::string(mountinfo)};
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string id, parent, device, root, mountPoint, field;
-        if (!(fields >> id >> parent >> device >> root >> mountPoint)) {
-            continue;
+    for (const TMount& mount : mounts) {
+        if (isFixed(mount.Source, mount.Device) && devices.insert(mount.Device).second) {
+            roots.push_back(mount.MountPoint);
         }
-        // Optional fields run up to a lone "-"; then the type and the source.
-        while (fields >> field && field != "-") {
-        }
-        std::string type, source;
-        if (field != "-" || !(fields >> type >> source)) {
-            continue;
-        }
-        if (!isFixed(Unescape(source), device) || !devices.insert(device).second) {
-            continue;
-        }
-        roots.push_back(Unescape(mountPoint));
     }
     return roots;
 }
 
+} // namespace
+
+std::vector<std::string> FixedDriveRoots(
+    std::string_view mountinfo,
+    const std::function<bool(const std::string& source, const std::string& device)>& isFixed) {
+    return FixedRoots(ParseMountInfo(mountinfo), isFixed);
+}
+
 std::vector<std::string> FixedDriveRoots() {
-    std::ifstream file("/proc/self/mountinfo");
-    std::stringstream text;
-    text << file.rdbuf();
-    return FixedDriveRoots(text.str(), [](const std::string& source, const std::string& device) {
+    return FixedRoots(MountTable(), [](const std::string& source, const std::string& device) {
         struct stat st;
         return ::stat(source.c_str(), &st) == 0 && S_ISBLK(st.st_mode) && !IsRemovable(device);
     });

@@ -7,9 +7,9 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libcli11-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    fonts-wqy-microhei
+    fonts-wqy-microhei fonts-arphic-uming qt6-translations-l10n
     groff-base man-db
-    xvfb xauth openbox trayer xdotool imagemagick x11-utils desktop-file-utils
+    xvfb xauth openbox trayer xdotool imagemagick x11-utils desktop-file-utils locales
     btrfs-progs
 )
 [[ $# -gt 0 ]] && packages+=("$@")

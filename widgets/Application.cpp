@@ -6,6 +6,8 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include "widgets/WindowFront.h"
+
 namespace {
 QString& TitleText() {
     static QString title;
@@ -17,12 +19,13 @@ QString ApplicationTitle() {
     return TitleText();
 }
 
-TApplicationObject::TApplicationObject(QObject* parent) : QObject(parent) {}
+TApplicationObject::TApplicationObject(QObject* parent) : QObject(parent) {
+    // The state changes of the main window and of the modal windows, whichever they are.
+    QCoreApplication::instance()->installEventFilter(this);
+}
 
 TApplicationObject::~TApplicationObject() {
-    if (FMainWindow != nullptr) {
-        FMainWindow->removeEventFilter(this);
-    }
+    QCoreApplication::instance()->removeEventFilter(this);
 }
 
 void TApplicationObject::SetTitle(const QString& title) {
@@ -44,14 +47,10 @@ QColor TApplicationObject::HintColour() const {
 }
 
 void TApplicationObject::SetMainWindow(QWidget* window) {
-    if (FMainWindow != nullptr) {
-        FMainWindow->removeEventFilter(this);
-    }
     FMainWindow = window;
     FMinimized = false;
     FFormerState = Qt::WindowNoState;
     if (window != nullptr) {
-        window->installEventFilter(this);
         MainWindowStateChange();
     }
 }
@@ -73,6 +72,8 @@ void TApplicationObject::Restore() {
         FMainWindow->raise();
         FMainWindow->activateWindow();
     }
+    // A modal window minimised with the application comes back once the main window shows.
+    QMetaObject::invokeMethod(this, &TApplicationObject::FrontModalWindow, Qt::QueuedConnection);
 }
 
 void TApplicationObject::ShowApplicationWindow(bool show) {
@@ -80,10 +81,38 @@ void TApplicationObject::ShowApplicationWindow(bool show) {
 }
 
 bool TApplicationObject::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FMainWindow && event->type() == QEvent::WindowStateChange) {
-        MainWindowStateChange();
+    if (event->type() == QEvent::WindowStateChange) {
+        if (watched == FMainWindow) {
+            MainWindowStateChange();
+        } else if (watched->isWidgetType()) {
+            ModalWindowStateChange(static_cast<QWidget*>(watched));
+        }
+    }
+    if (watched == FMainWindow && event->type() == QEvent::WindowActivate) {
+        // Qt hands the keyboard on to a modal window that blocks the main window only while
+        // that one is on the screen; one that is not is brought back here.
+        QMetaObject::invokeMethod(this, &TApplicationObject::FrontModalWindow,
+                                  Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TApplicationObject::ModalWindowStateChange(QWidget* window) {
+    if (window->isWindow() && window->isModal() && window->isMinimized() && window->isVisible() &&
+        FMainWindow != nullptr) {
+        QMetaObject::invokeMethod(this, &TApplicationObject::Minimize, Qt::QueuedConnection);
+    }
+}
+
+void TApplicationObject::FrontModalWindow() {
+    // A modal window minimised with the application waits for the application to come back.
+    if (FMinimized || FMainWindow == nullptr || !FMainWindow->isVisible()) {
+        return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != FMainWindow && modal->isVisible()) {
+        BringToFront(*modal);
+    }
 }
 
 void TApplicationObject::MainWindowStateChange() {

@@ -20,6 +20,11 @@ QString ApplicationTitle();
 //
 // The taskbar button belongs to the main window itself, so the application counts as
 // minimised exactly when the user (or Minimize()) has minimised the main window.
+//
+// A modal window blocks the main window, so it never stays minimised on its own: the window
+// manager's minimise button on it minimises the application, and restoring or activating the
+// main window brings the modal window back to the front with it, as a modal window's owner
+// does.
 class TApplicationObject : public QObject {
     Q_OBJECT
 
@@ -44,8 +49,9 @@ public:
     // Minimises the application as the title bar's button does.
     void Minimize();
     // Brings a minimised application back: the main window returns to its former state
-    // (normal or maximised); a hidden main window keeps that state for its next show().
-    // Does nothing when the application is not minimised.
+    // (normal or maximised); a hidden main window keeps that state for its next show(). An
+    // open modal window comes back to the front from the event loop. Does nothing when the
+    // application is not minimised.
     void Restore();
     bool IsMinimized() const { return FMinimized; }
 
@@ -61,6 +67,8 @@ protected:
 private:
     void MainWindowStateChange();
     void RaiseMinimize();
+    void ModalWindowStateChange(QWidget* window);
+    void FrontModalWindow();
 
     QPointer<QWidget> FMainWindow;
     bool FMinimized = false;

@@ -17,6 +17,8 @@ TConfirmBox::TConfirmBox(const QString& text, QWidget* parent)
       FYes(new QPushButton(QStringLiteral("是[&Y]"), this)),
       FNo(new QPushButton(QStringLiteral("否[&N]"), this)) {
     setWindowTitle(QStringLiteral("确认"));
+    // Modal to the window that opens it only, so the tray icon still answers.
+    setWindowModality(Qt::WindowModal);
     FImage->setObjectName(QStringLiteral("Image"));
     FMessage->setObjectName(QStringLiteral("Message"));
     FYes->setObjectName(QStringLiteral("Yes"));
@@ -57,8 +59,16 @@ TConfirmAnswer TConfirmBox::Execute() {
 
 void TConfirmBox::keyPressEvent(QKeyEvent* event) {
     // QDialog turns Escape into reject(), which here means the close box; Escape is "否".
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // Like a message box, the box takes its buttons' letters without Alt too (with Alt they
+    // are the buttons' mnemonics).
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool plainLetter = (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier;
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
         FNo->click();
+        return;
+    }
+    if (plainLetter && (event->key() == Qt::Key_Y || event->key() == Qt::Key_N)) {
+        (event->key() == Qt::Key_Y ? FYes : FNo)->click();
         return;
     }
     QDialog::keyPressEvent(event);

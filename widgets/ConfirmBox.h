@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 
 // The confirmation box: caption "确认", a question mark, the text, and the buttons "是[&Y]"
-// (default, Enter) and "否[&N]" (Escape), centred on the screen. Its close box and Alt+F4
+// (default, Enter, Y) and "否[&N]" (Escape, N), centred on the screen. Its close box and Alt+F4
 // answer Closed, which a message box cannot tell apart from Escape.
 class TConfirmBox : public QDialog {
     Q_OBJECT

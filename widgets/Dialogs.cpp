@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QUrl>
 
+#include "widgets/CodePageText.h"
 #include "widgets/ConfirmBox.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/SelectDirDlg.h"
@@ -19,13 +20,14 @@ void TDialogs::Error(QWidget* parent, const QString& message) {
     ShowErrorBox(parent, message);
 }
 
-bool TDialogs::SelectDirectory(QWidget* parent, QString& directory) {
+bool TDialogs::SelectDirectory(QWidget* parent, std::string& directory) {
     TSelectDirDlg dialog(*this, parent);
     return dialog.Execute(directory);
 }
 
-QString TDialogs::SaveFileName(QWidget* parent) {
+std::string TDialogs::SaveFileName(QWidget* parent) {
     QFileDialog dialog(parent, QStringLiteral("搜索结果保存为"));
+    dialog.setWindowModality(Qt::WindowModal);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({QStringLiteral("Text files(*.txt)"), QStringLiteral("All files(*.*)")});
@@ -35,7 +37,7 @@ QString TDialogs::SaveFileName(QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    return dialog.selectedFiles().constFirst();
+    return ToCodePage(dialog.selectedFiles().constFirst());
 }
 
 void TDialogs::OpenUrl(const QUrl& url) {

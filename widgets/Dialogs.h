@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QString>
 
 class QUrl;
@@ -9,7 +11,9 @@ class QWidget;
 enum class TConfirmAnswer { Yes, No, Closed };
 
 // The one road by which the windows open their dialogs, so that tests can answer them
-// ahead of time (TScriptedDialogs). These are the real, modal dialogs.
+// ahead of time (TScriptedDialogs). These are the real dialogs, each modal to the window
+// that opens it only, so that the tray icon stays usable while one is open. Paths are
+// bytes in the locale's code page, as on disk.
 class TDialogs {
 public:
     TDialogs() = default;
@@ -24,9 +28,10 @@ public:
     // The directory chooser, opened on directory (the current directory when empty). On
     // confirmation, directory becomes the chosen one, created if it was missing, and the
     // answer is true; false when cancelled. Throws Exception("Unable to create directory").
-    virtual bool SelectDirectory(QWidget* parent, QString& directory);
-    // The save dialog of the result list; an empty text when cancelled.
-    virtual QString SaveFileName(QWidget* parent);
+    virtual bool SelectDirectory(QWidget* parent, std::string& directory);
+    // The save dialog of the result list: the chosen file's path, the typed name in the code
+    // page; empty when cancelled.
+    virtual std::string SaveFileName(QWidget* parent);
     // Hands url to the desktop (browser, mail program); whether anything opened is ignored.
     virtual void OpenUrl(const QUrl& url);
 };

@@ -16,6 +16,8 @@ QString ErrorBoxMessage(const QString& message) {
 std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const QString& message) {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, ApplicationTitle(),
                                              ErrorBoxMessage(message), QMessageBox::Ok, parent);
+    // Modal to the window that opens it only, so the tray icon still answers.
+    box->setWindowModality(Qt::WindowModal);
     // A file name holding "<" must not turn the message into markup.
     box->setTextFormat(Qt::PlainText);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));

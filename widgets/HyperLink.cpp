@@ -72,6 +72,12 @@ void TcwHyperLink::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
+void TcwHyperLink::hideEvent(QHideEvent* event) {
+    // A window closed under the pointer sends no leave event.
+    FTextColour = FNormalColour;
+    QWidget::hideEvent(event);
+}
+
 void TcwHyperLink::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         // A target that cannot be opened is not reported, and nothing may leave this handler.

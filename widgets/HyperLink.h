@@ -9,7 +9,8 @@
 #include <QWidget>
 
 // A one-line hyperlink label: it shows Caption, opens URL when the left button is pressed on
-// it, turns red under the pointer and fuchsia once pressed. It always sizes itself to its
+// it, turns red under the pointer and fuchsia once pressed. Hidden, it takes its normal
+// colour again: the pointer is no longer over it. It always sizes itself to its
 // caption when it paints, so a size given at design time lasts only until the first paint.
 class TcwHyperLink : public QWidget {
     Q_OBJECT
@@ -48,6 +49,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:

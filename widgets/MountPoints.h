@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
-// The root paths of the mounted filesystems the directory chooser offers in place of drive
-// letters: "/" first, then the others in path order, each once. Pseudo filesystems are left
-// out.
-QStringList MountPoints();
+// The root paths (bytes, as on disk) of the mounted filesystems the directory chooser offers
+// in place of drive letters: "/" first, then the others in path order, each once. Pseudo
+// filesystems (proc, sysfs, devices, control groups and the like) are left out.
+std::vector<std::string> MountPoints();
 
-// The root path of the filesystem that holds path (an existing absolute path); "/" when it
-// cannot be told.
-QString MountPointOf(const QString& path);
+// The root path of the filesystem that holds path (a clean absolute path): the longest
+// mount point at or above it; "/" when none is.
+std::string MountPointOf(const std::string& path);

@@ -1,15 +1,20 @@
 #include "widgets/SelectDirDlg.h"
 
+#include <QByteArray>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 
+#include "platform/CodePage.h"
+#include "platform/Directories.h"
+#include "platform/DirectoryListing.h"
 #include "platform/Exceptions.h"
+#include "platform/PathText.h"
+#include "widgets/CodePageText.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Guard.h"
 #include "widgets/MountPoints.h"
@@ -19,27 +24,38 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kFilledRole = Qt::UserRole + 1;
 
-QString ChildPath(const QString& parent, const QString& name) {
-    return parent.endsWith(u'/') ? parent + name : parent + u'/' + name;
+QByteArray Bytes(const std::string& text) {
+    return QByteArray::fromStdString(text);
 }
 
-QString ItemPath(const QTreeWidgetItem* item) {
-    return item->data(0, kPathRole).toString();
+std::string ItemPath(const QTreeWidgetItem* item) {
+    return item->data(0, kPathRole).toByteArray().toStdString();
 }
 
-QTreeWidgetItem* NewDirItem(const QString& text, const QString& path) {
-    auto* item = new QTreeWidgetItem(QStringList{text});
-    item->setData(0, kPathRole, path);
-    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    return item;
-}
-
-// The nearest directory at or above path that exists.
-QString ExistingDirectory(QString path) {
-    while (!QFileInfo(path).isDir() && path != QStringLiteral("/")) {
-        path = QFileInfo(path).path();
+// The nearest directory at or above path (clean, absolute) that exists.
+std::string ExistingDirectory(std::string path) {
+    while (!IsDirectory(path) && path != "/") {
+        path = ParentDirectory(path);
     }
     return path;
+}
+
+// The names of the directories from root down to path, which lies at or below root.
+std::vector<std::string> NamesBelow(const std::string& root, const std::string& path) {
+    std::vector<std::string> names;
+    const std::string prefix = DirectoryPrefix(root);
+    if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) {
+        return names;
+    }
+    for (std::size_t begin = prefix.size(); begin < path.size();) {
+        std::size_t end = path.find('/', begin);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        names.push_back(path.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return names;
 }
 
 QLabel* NewLabel(const QString& text, QWidget* buddy, const QRect& geometry, QWidget* parent) {
@@ -51,15 +67,20 @@ QLabel* NewLabel(const QString& text, QWidget* buddy, const QRect& geometry, QWi
 } // namespace
 
 TSelectDirDlg::TSelectDirDlg(TDialogs& dialogs, QWidget* parent)
+    : TSelectDirDlg(dialogs, TCodePage::FromLocale(), parent) {}
+
+TSelectDirDlg::TSelectDirDlg(TDialogs& dialogs, const TCodePage& codePage, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      FDialogs(dialogs), FDirEdit(new QLineEdit(this)), FDirList(new QTreeWidget(this)),
-      FFileList(new QListWidget(this)), FDriveList(new QComboBox(this)),
-      FOKButton(new QPushButton(QStringLiteral("确定"), this)),
+      FDialogs(dialogs), FCodePage(codePage), FDirEdit(new QLineEdit(this)),
+      FDirList(new QTreeWidget(this)), FFileList(new QListWidget(this)),
+      FDriveList(new QComboBox(this)), FOKButton(new QPushButton(QStringLiteral("确定"), this)),
       FCancelButton(new QPushButton(QStringLiteral("取消"), this)) {
     setObjectName(QStringLiteral("SelectDirDlg"));
     setWindowTitle(QStringLiteral("选择目录"));
     setFixedSize(424, 255);
+    // Modal to the window that opened it only, so the tray icon still answers.
+    setWindowModality(Qt::WindowModal);
 
     FDirEdit->setObjectName(QStringLiteral("DirEdit"));
     FDirList->setObjectName(QStringLiteral("DirList"));
@@ -86,7 +107,9 @@ TSelectDirDlg::TSelectDirDlg(TDialogs& dialogs, QWidget* parent)
     FDirList->setHeaderHidden(true);
     FDirList->setColumnCount(1);
     FFileList->setSelectionMode(QAbstractItemView::NoSelection);
-    FDriveList->addItems(MountPoints());
+    for (const std::string& root : MountPoints()) {
+        FDriveList->addItem(FromCodePage(root, FCodePage), Bytes(root));
+    }
     FOKButton->setDefault(true);
 
     connect(FOKButton, &QPushButton::clicked, this, &TSelectDirDlg::OKButtonClick);
@@ -101,80 +124,81 @@ TSelectDirDlg::TSelectDirDlg(TDialogs& dialogs, QWidget* parent)
     SetDirectory({});
 }
 
-bool TSelectDirDlg::Execute(QString& directory) {
+bool TSelectDirDlg::Execute(std::string& directory) {
     SetDirectory(directory);
     CentreOnScreen(*this);
     if (exec() != Accepted) {
         return false;
     }
-    if (FChosen.isEmpty() || (!QFileInfo(FChosen).isDir() && !QDir::root().mkpath(FChosen))) {
+    if (FChosen.empty() || (!IsDirectory(FChosen) && !MakeDirectories(FChosen))) {
         throw Exception("Unable to create directory");
     }
     directory = FChosen;
     return true;
 }
 
-void TSelectDirDlg::SetDirectory(const QString& directory) {
-    const QString wanted = QDir::cleanPath(
-        directory.isEmpty() ? QDir::currentPath() : QDir::current().absoluteFilePath(directory));
-    const QString existing = ExistingDirectory(wanted);
+void TSelectDirDlg::SetDirectory(const std::string& directory) {
+    const std::string wanted = CleanPath(::CurrentDirectory(), directory);
+    const std::string existing = ExistingDirectory(wanted);
     // Symbolic links on the way are resolved so that the path descends from its mount point.
-    QString shown = QFileInfo(existing).canonicalFilePath();
-    if (shown.isEmpty()) {
+    std::string shown = CanonicalPath(existing);
+    if (shown.empty()) {
         shown = existing;
     }
-    const QString root = MountPointOf(shown);
-    if (FDriveList->findText(root) < 0) {
-        FDriveList->addItem(root);
+    const std::string root = MountPointOf(shown);
+    if (FDriveList->findData(Bytes(root)) < 0) {
+        FDriveList->addItem(FromCodePage(root, FCodePage), Bytes(root));
     }
-    FDriveList->setCurrentIndex(FDriveList->findText(root));
+    FDriveList->setCurrentIndex(FDriveList->findData(Bytes(root)));
     ShowMount(root);
 
     QTreeWidgetItem* item = FDirList->topLevelItem(0);
-    const QString below = QDir(root).relativeFilePath(shown);
-    if (!below.startsWith(QStringLiteral(".."))) {
-        for (const QString& name : below.split(u'/', Qt::SkipEmptyParts)) {
-            if (name == QStringLiteral(".")) {
-                continue;
+    for (const std::string& name : NamesBelow(root, shown)) {
+        FillChildren(item);
+        const std::string path = DirectoryPrefix(ItemPath(item)) + name;
+        QTreeWidgetItem* child = nullptr;
+        for (int i = 0; i < item->childCount() && child == nullptr; ++i) {
+            if (ItemPath(item->child(i)) == path) {
+                child = item->child(i);
             }
-            FillChildren(item);
-            QTreeWidgetItem* child = nullptr;
-            for (int i = 0; i < item->childCount() && child == nullptr; ++i) {
-                if (item->child(i)->text(0) == name) {
-                    child = item->child(i);
-                }
-            }
-            if (child == nullptr) {
-                // Hidden directories are not listed but may lie on the way.
-                child = NewDirItem(name, ChildPath(ItemPath(item), name));
-                item->addChild(child);
-            }
-            item->setExpanded(true);
-            item = child;
         }
+        if (child == nullptr) {
+            // Hidden directories are not listed but may lie on the way.
+            child = NewDirItem(name, path);
+            item->addChild(child);
+        }
+        item->setExpanded(true);
+        item = child;
     }
     // The directory opens on its own subdirectories.
     FillChildren(item);
     item->setExpanded(true);
     FDirList->setCurrentItem(item);
-    FDirList->scrollToItem(item);
+    FDirList->scrollToItem(item, QAbstractItemView::PositionAtCenter);
     if (existing != wanted) {
-        FDirEdit->setText(wanted);
+        SetNameText(wanted);
     }
 }
 
-QString TSelectDirDlg::CurrentDirectory() const {
+std::string TSelectDirDlg::CurrentDirectory() const {
     const QTreeWidgetItem* item = FDirList->currentItem();
-    return item != nullptr ? ItemPath(item) : QDir::currentPath();
+    return item != nullptr ? ItemPath(item) : ::CurrentDirectory();
+}
+
+void TSelectDirDlg::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        // Typing a path replaces the name shown, as in the platform's dialogs.
+        FDirEdit->setFocus();
+        FDirEdit->selectAll();
+    }
+    QDialog::showEvent(event);
 }
 
 void TSelectDirDlg::OKButtonClick() {
     Guarded(FDialogs, this, [this] {
-        const QString text = FDirEdit->text();
-        const QString path = text.isEmpty()
-                                 ? QString()
-                                 : QDir::cleanPath(QDir(CurrentDirectory()).absoluteFilePath(text));
-        if (path.isEmpty() || !QFileInfo(path).isDir()) {
+        const std::string text = NameBytes();
+        const std::string path = text.empty() ? std::string() : CleanPath(CurrentDirectory(), text);
+        if (path.empty() || !IsDirectory(path)) {
             if (FDialogs.Confirm(this, QStringLiteral("指定的目录不存在. 创建吗?")) !=
                 TConfirmAnswer::Yes) {
                 return;
@@ -187,7 +211,7 @@ void TSelectDirDlg::OKButtonClick() {
 
 void TSelectDirDlg::DriveListChange(int index) {
     Guarded(FDialogs, this, [&] {
-        ShowMount(FDriveList->itemText(index));
+        ShowMount(FDriveList->itemData(index).toByteArray().toStdString());
         FDirList->setCurrentItem(FDirList->topLevelItem(0));
     });
 }
@@ -197,13 +221,13 @@ void TSelectDirDlg::DirListCurrentChange(QTreeWidgetItem* current) {
         if (current == nullptr) {
             return;
         }
-        const QString path = ItemPath(current);
-        FDirEdit->setText(path);
+        const std::string path = ItemPath(current);
+        SetNameText(path);
         FillFileList(path);
     });
 }
 
-void TSelectDirDlg::ShowMount(const QString& root) {
+void TSelectDirDlg::ShowMount(const std::string& root) {
     FDirList->clear();
     QTreeWidgetItem* top = NewDirItem(root, root);
     FDirList->addTopLevelItem(top);
@@ -211,21 +235,39 @@ void TSelectDirDlg::ShowMount(const QString& root) {
     top->setExpanded(true);
 }
 
+QTreeWidgetItem* TSelectDirDlg::NewDirItem(const std::string& name, const std::string& path) const {
+    auto* item = new QTreeWidgetItem(QStringList{FromCodePage(name, FCodePage)});
+    item->setData(0, kPathRole, Bytes(path));
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
+}
+
 void TSelectDirDlg::FillChildren(QTreeWidgetItem* item) {
     if (item->data(0, kFilledRole).toBool()) {
         return;
     }
     item->setData(0, kFilledRole, true);
-    const QString path = ItemPath(item);
-    const QStringList names =
-        QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names) {
-        item->addChild(NewDirItem(name, ChildPath(path, name)));
+    const std::string path = ItemPath(item);
+    for (const std::string& name : ListDirectory(path).Directories) {
+        item->addChild(NewDirItem(name, DirectoryPrefix(path) + name));
     }
     item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
-void TSelectDirDlg::FillFileList(const QString& directory) {
+void TSelectDirDlg::FillFileList(const std::string& directory) {
     FFileList->clear();
-    FFileList->addItems(QDir(directory).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+    for (const std::string& name : ListDirectory(directory).Files) {
+        FFileList->addItem(FromCodePage(name, FCodePage));
+    }
+}
+
+void TSelectDirDlg::SetNameText(const std::string& path) {
+    FNameBytes = path;
+    FNameShown = FromCodePage(path, FCodePage);
+    FDirEdit->setText(FNameShown);
+}
+
+std::string TSelectDirDlg::NameBytes() const {
+    const QString text = FDirEdit->text();
+    return text == FNameShown ? FNameBytes : ToCodePage(text, FCodePage);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QDialog>
 #include <QString>
 
@@ -7,50 +9,68 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QShowEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TCodePage;
 class TDialogs;
 
 // The directory chooser: an editable directory name, the directory tree, the files of the
 // directory shown, and the mounted filesystems in place of drive letters. A typed directory
 // that does not exist is created, with its parents, once the user has agreed to it.
+//
+// Directories are the bytes of their paths, as on disk: the chooser lists them itself and
+// shows their names through the code page, so a name the code page cannot show appears with
+// "?" and still leads to its directory. Typed text goes into the code page.
 class TSelectDirDlg : public QDialog {
     Q_OBJECT
 
 public:
     // dialogs asks whether a missing directory is to be created.
     explicit TSelectDirDlg(TDialogs& dialogs, QWidget* parent = nullptr);
+    TSelectDirDlg(TDialogs& dialogs, const TCodePage& codePage, QWidget* parent = nullptr);
 
     // Shows the chooser modally on directory (the current directory when empty). On
     // confirmation, creates the chosen directory if it is missing, stores it in directory
     // (absolute, no trailing "/" except the root) and answers true; false when cancelled.
     // Throws Exception("Unable to create directory") for an empty text or a failed creation.
-    bool Execute(QString& directory);
+    bool Execute(std::string& directory);
 
     // Moves the chooser to directory, or to the process's current directory when empty; a
     // missing directory shows its nearest existing parent in the tree and its text in the
     // name field.
-    void SetDirectory(const QString& directory);
+    void SetDirectory(const std::string& directory);
     // The directory selected in the tree.
-    QString CurrentDirectory() const;
+    std::string CurrentDirectory() const;
     // The directory accepted by the last confirmation: absolute and clean; empty for an
     // empty text.
-    QString ChosenDirectory() const { return FChosen; }
+    const std::string& ChosenDirectory() const { return FChosen; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void OKButtonClick();
     void DriveListChange(int index);
     void DirListCurrentChange(QTreeWidgetItem* current);
-    void ShowMount(const QString& root);
+    void ShowMount(const std::string& root);
     void FillChildren(QTreeWidgetItem* item);
-    void FillFileList(const QString& directory);
+    void FillFileList(const std::string& directory);
+    QTreeWidgetItem* NewDirItem(const std::string& name, const std::string& path) const;
+    void SetNameText(const std::string& path);
+    std::string NameBytes() const;
 
     TDialogs& FDialogs;
+    const TCodePage& FCodePage;
     QLineEdit* FDirEdit;
     QTreeWidget* FDirList;
     QListWidget* FFileList;
     QComboBox* FDriveList;
     QPushButton* FOKButton;
     QPushButton* FCancelButton;
-    QString FChosen;
+    // The path last put into the name field, and the text it was shown as: while the field
+    // still shows that text, it stands for these bytes.
+    std::string FNameBytes;
+    QString FNameShown;
+    std::string FChosen;
 };

@@ -16,9 +16,9 @@ class TCodePage;
 // Visible is true and an icon is set, and goes away with the component.
 //
 // Modal windows: Qt blocks the icon's mouse input while an application-modal window is
-// open. A window that must leave the tray menu usable (the about window) is to be shown
-// window-modal to the main window: parent = the main window, setWindowModality(
-// Qt::WindowModal) before exec().
+// open. Every modal window of the program (the about window, the boxes and dialogs of
+// TDialogs) is therefore shown window-modal to the window that opens it: parent = that
+// window, setWindowModality(Qt::WindowModal) before exec().
 class TantTaskbarIcon : public QObject {
     Q_OBJECT
 

@@ -9,6 +9,7 @@
 
 #include "about/Unit4.h"
 #include "tests/common/QtTestMain.h"
+#include "tests/widgets/ModalDriver.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ int ShowModalAnd(TForm2& form, const std::function<void()>& whileOpen) {
         }
     });
     return form.ShowModal();
-}
-
-// Clicks the widget the way the window system does, through its top-level window, so a modal
-// window blocks the click and a widget lying above it takes it.
-void ClickThroughWindow(QWidget* widget) {
-    QWidget* window = widget->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      widget->mapTo(window, widget->rect().center()));
 }
 
 } // namespace
@@ -150,6 +143,22 @@ private slots:
             shown += qobject_cast<TForm2*>(window) != nullptr;
         }
         QCOMPARE(shown, 1);
+    }
+
+    // The window manager may offer a minimise button whatever the window's hints say: the
+    // next request brings a minimised window back.
+    void ASecondRequestBringsAMinimisedWindowBack() {
+        FMain->show();
+        int inner = -1;
+        bool restored = false;
+        ShowModalAnd(*FForm, [&] {
+            FForm->showMinimized();
+            QVERIFY(FForm->isMinimized());
+            inner = FForm->ShowModal();
+            restored = FForm->isVisible() && !FForm->isMinimized();
+        });
+        QCOMPARE(inner, 0);
+        QVERIFY(restored);
     }
 
     // Only the main window is blocked while the window is open; another top-level window of

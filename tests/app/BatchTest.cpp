@@ -173,7 +173,7 @@ private slots:
         f.Dir.Write("site/a.html", "$#$");
         f.RunBatch(f.Dir / "site");
         const std::string saved = f.Dir / "rows.txt";
-        f.Dialogs.NextSaveFileName(QPath(saved));
+        f.Dialogs.NextSaveFileName(saved);
         f.Form->ui->SpeedButton5->click();
         QCOMPARE(ReadBytes(saved), (f.Dir / "site/a.html") + "\n");
     }

@@ -50,7 +50,7 @@ struct TFormFixture {
     }
     // One batch from the Directory button, with the chooser answered by directory.
     void RunBatch(const std::string& directory) {
-        Dialogs.NextDirectory(QPath(directory));
+        Dialogs.NextDirectory(directory);
         Form->ui->SpeedButton3->click();
     }
 };

@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 
+#include "settings/Settings.h"
 #include "tests/app/FormFixture.h"
 #include "tests/common/QtTestMain.h"
 #include "widgets/TaskbarIcon.h"
@@ -104,6 +105,44 @@ private slots:
         f.Form->N23->trigger();
         ExpectTrayState(*f.Form);
         QCOMPARE(f.Dialogs.ConfirmTexts().size(), 1);
+    }
+
+    // Logging out: asked once, and only with the session manager's leave; "是[&Y]" saves the
+    // rules at once, and the close that ends the session asks nothing more.
+    void TheEndOfTheSession_data() {
+        QTest::addColumn<bool>("mayAsk");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("yes") << true << int(TConfirmAnswer::Yes) << true << 1;
+        QTest::newRow("no") << true << int(TConfirmAnswer::No) << false << 1;
+        QTest::newRow("closed") << true << int(TConfirmAnswer::Closed) << true << 1;
+        QTest::newRow("no leave to ask") << false << int(TConfirmAnswer::No) << true << 0;
+    }
+    void TheEndOfTheSession() {
+        QFETCH(bool, mayAsk);
+        QFETCH(int, answer);
+        QFETCH(bool, ends);
+        QFETCH(int, questions);
+        TFormFixture f;
+        f.Form->show();
+        f.SetRule(1, "kept at log-out");
+        if (mayAsk) {
+            f.Dialogs.NextConfirm(static_cast<TConfirmAnswer>(answer));
+        }
+        QCOMPARE(f.Form->SessionEnds(mayAsk), ends);
+        QCOMPARE(f.Dialogs.ConfirmTexts().size(), questions);
+        const std::string ini = f.Dir / ("config/" + IniFileName);
+        QCOMPARE(QString::fromStdString(ReadBytes(ini)).contains("kept at log-out"), ends);
+        if (!ends) {
+            return;
+        }
+        // The session manager asks the program to quit: no second question.
+        QVERIFY(f.Form->SessionEnds(true));
+        f.Form->close();
+        QVERIFY(!f.Form->isVisible());
+        QCOMPARE(f.Dialogs.ConfirmTexts().size(), questions);
+        QVERIFY(f.Dialogs.Unexpected().isEmpty());
     }
 
     void TheLinksOpenTheMakersPages() {

@@ -7,7 +7,7 @@ void TScriptedDialogs::NextConfirm(TConfirmAnswer answer) {
     FConfirmAnswers.push_back(answer);
 }
 
-void TScriptedDialogs::NextDirectory(const QString& directory) {
+void TScriptedDialogs::NextDirectory(const std::string& directory) {
     FDirectoryAnswers.push_back({TDirectoryKind::Chosen, directory});
 }
 
@@ -19,7 +19,7 @@ void TScriptedDialogs::NextDirectoryFailure() {
     FDirectoryAnswers.push_back({TDirectoryKind::Failure, {}});
 }
 
-void TScriptedDialogs::NextSaveFileName(const QString& fileName) {
+void TScriptedDialogs::NextSaveFileName(const std::string& fileName) {
     FSaveFileNames.push_back(fileName);
 }
 
@@ -38,7 +38,7 @@ void TScriptedDialogs::Error(QWidget*, const QString& message) {
     FErrors.append(ErrorBoxMessage(message));
 }
 
-bool TScriptedDialogs::SelectDirectory(QWidget*, QString& directory) {
+bool TScriptedDialogs::SelectDirectory(QWidget*, std::string& directory) {
     if (FDirectoryAnswers.empty()) {
         FUnexpected.append(QStringLiteral("SelectDirectory"));
         return false;
@@ -57,12 +57,12 @@ bool TScriptedDialogs::SelectDirectory(QWidget*, QString& directory) {
     return false;
 }
 
-QString TScriptedDialogs::SaveFileName(QWidget*) {
+std::string TScriptedDialogs::SaveFileName(QWidget*) {
     if (FSaveFileNames.empty()) {
         FUnexpected.append(QStringLiteral("SaveFileName"));
         return {};
     }
-    QString fileName = FSaveFileNames.front();
+    std::string fileName = FSaveFileNames.front();
     FSaveFileNames.pop_front();
     return fileName;
 }

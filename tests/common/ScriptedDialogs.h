@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 
 #include <QList>
 #include <QString>
@@ -15,17 +16,17 @@
 class TScriptedDialogs : public TDialogs {
 public:
     void NextConfirm(TConfirmAnswer answer);
-    void NextDirectory(const QString& directory);
+    void NextDirectory(const std::string& directory);
     void NextDirectoryCancel();
     // The chooser's own failure: SelectDirectory throws Exception("Unable to create directory").
     void NextDirectoryFailure();
     // An empty name stands for a cancelled save dialog.
-    void NextSaveFileName(const QString& fileName);
+    void NextSaveFileName(const std::string& fileName);
 
     TConfirmAnswer Confirm(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& message) override;
-    bool SelectDirectory(QWidget* parent, QString& directory) override;
-    QString SaveFileName(QWidget* parent) override;
+    bool SelectDirectory(QWidget* parent, std::string& directory) override;
+    std::string SaveFileName(QWidget* parent) override;
     void OpenUrl(const QUrl& url) override;
 
     // The texts of the confirmation boxes asked for, in order.
@@ -43,12 +44,12 @@ private:
     enum class TDirectoryKind { Chosen, Cancel, Failure };
     struct TDirectoryAnswer {
         TDirectoryKind Kind;
-        QString Directory;
+        std::string Directory;
     };
 
     std::deque<TConfirmAnswer> FConfirmAnswers;
     std::deque<TDirectoryAnswer> FDirectoryAnswers;
-    std::deque<QString> FSaveFileNames;
+    std::deque<std::string> FSaveFileNames;
     QStringList FConfirmTexts;
     QStringList FErrors;
     QList<QUrl> FOpenedUrls;

@@ -2,7 +2,9 @@
 # The about window from the tray menu while the main window is hidden in the tray, and the
 # tray menu still answering while the about window is open: a second "关于本软件(&A)" keeps
 # one about window, "显示主程序(&S)" brings the main window back beside it. Escape leaves the
-# about window open, Enter closes it. Pictures of both windows go to the output directory.
+# about window open, Enter closes it. Minimised by the window manager, the about window takes
+# the program to the tray and comes back with it, or with the next "关于本软件(&A)". Pictures
+# of both windows go to the output directory.
 source "$(dirname "$0")/session.sh"
 
 about_windows() {
@@ -44,5 +46,24 @@ e2e_key Return
 e2e_wait_for "Enter to close the about window" e2e_not_viewable "$about"
 e2e_round_trip
 e2e_viewable "$E2E_MAIN" || e2e_fail "closing the about window hid the main window"
+
+e2e_step "a minimised about window takes the program with it and comes back with it"
+e2e_press_toolbar 2
+about=$(e2e_wait_window '^关于本软件$' "关于本软件")
+e2e_wait_focus "$about"
+e2e_x xdotool windowminimize "$about"
+e2e_wait_for "the main window to go to the tray with it" e2e_not_viewable "$E2E_MAIN"
+e2e_tray_click
+e2e_wait_for "the main window back" e2e_viewable "$E2E_MAIN"
+e2e_wait_for "the about window back with it" e2e_viewable "$about"
+e2e_wait_focus "$about"
+e2e_round_trip
+e2e_x xdotool windowminimize "$about"
+e2e_wait_for "the about window to go" e2e_not_viewable "$about"
+e2e_tray_menu a
+e2e_wait_for "关于本软件(&A) to bring the about window back" e2e_viewable "$about"
+e2e_activate "$about"
+e2e_key Return
+e2e_wait_for "Enter to close the about window" e2e_not_viewable "$about"
 
 echo "PASSED"

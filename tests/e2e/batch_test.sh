@@ -24,22 +24,6 @@ files_rewritten() {
         same_bytes "$tree/sub/deep/more.html.bak" 'x qux\r\n'
 }
 
-dialog_gone() {
-    [[ -z $(e2e_find_window "$1") ]]
-}
-
-# Presses "保存" and saves the rows under the typed name $1 (without extension).
-save_rows() {
-    e2e_press_toolbar 1
-    local dialog
-    dialog=$(e2e_wait_window '^搜索结果保存为$' "of the save dialog")
-    e2e_wait_focus "$dialog"
-    e2e_x xdotool type --delay 20 -- "$1"
-    e2e_key Return
-    e2e_wait_for "the rows file $1.txt" test -f "$1.txt"
-    e2e_wait_for "the save dialog to close" dialog_gone '^搜索结果保存为$'
-}
-
 # Presses "目录" and confirms the directory $1 typed into the chooser's name field.
 choose_directory() {
     e2e_press_toolbar 0
@@ -62,13 +46,13 @@ e2e_set_rule 3 .html
 
 e2e_step "the first batch"
 choose_directory "$tree"
-e2e_wait_for "the chooser to close" dialog_gone '^选择目录$'
+e2e_wait_for "the chooser to close" e2e_no_window '^选择目录$'
 e2e_wait_for "the three pages to be rewritten" files_rewritten
 same_bytes "$tree/sub/notes.txt" 'foo\n' || e2e_fail "a file outside the filters was changed"
 same_bytes "$tree/sub/plain.html" 'nothing to change\n' ||
     e2e_fail "a page without the search text was changed"
 
-save_rows "$E2E_WORK/rows"
+e2e_save_rows "$E2E_WORK/rows"
 [[ ! -e $E2E_WORK/rows ]] || e2e_fail "the rows were saved without the default extension"
 expected=$(printf '%s\n' "$tree/index.html" "$tree/sub/deep/more.html.bak" \
     "$tree/中文目录/页面.html" | sort)
@@ -87,9 +71,9 @@ choose_directory "$E2E_WORK/new/deeper"
 question=$(e2e_wait_window '^确认$' "asking to create the directory")
 e2e_wait_focus "$question"
 e2e_key Return # "是[&Y]"
-e2e_wait_for "the chooser to close" dialog_gone '^选择目录$'
+e2e_wait_for "the chooser to close" e2e_no_window '^选择目录$'
 e2e_wait_for "the new directory" test -d "$E2E_WORK/new/deeper"
-save_rows "$E2E_WORK/rows2"
+e2e_save_rows "$E2E_WORK/rows2"
 [[ ! -s $E2E_WORK/rows2.txt ]] ||
     e2e_fail "the second batch kept rows: $(cat "$E2E_WORK/rows2.txt")"
 files_rewritten || e2e_fail "the second batch changed the first tree"

@@ -207,9 +207,12 @@ e2e_icon_in_tray() {
 }
 
 # Starts the program in directory $1 (its current directory, where the chooser opens) and
-# waits for its main window and its tray icon: E2E_MAIN, E2E_ICON, E2E_APP_PID.
+# waits for its main window and its tray icon: E2E_MAIN, E2E_ICON, E2E_APP_PID. The program
+# runs under the locale E2E_PROGRAM_LOCALE when it is set; the tools that drive it stay under
+# C.UTF-8, in which this script spells the window names.
 e2e_start_program() {
-    (cd "$1" && exec "$E2E_PROGRAM") >>"$E2E_WORK/program.log" 2>&1 &
+    local locale=${E2E_PROGRAM_LOCALE:-$LC_ALL}
+    (cd "$1" && LANG=$locale LC_ALL=$locale exec "$E2E_PROGRAM") >>"$E2E_WORK/program.log" 2>&1 &
     E2E_APP_PID=$!
     E2E_PIDS+=("$E2E_APP_PID")
     e2e_wait_for "the main window" e2e_main_window_shown
@@ -236,9 +239,20 @@ e2e_wait_program_end() {
 
 # ---- windows -----------------------------------------------------------------------------
 
-# The first viewable window whose name matches the regular expression; empty when none.
+# The first viewable window of the program whose name matches the regular expression; empty
+# when none. The name is read as the window manager reads it, from _NET_WM_NAME (UTF-8):
+# xdotool's own name search reads WM_NAME, which Qt writes in the program's locale.
 e2e_find_window() {
-    e2e_x xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true
+    local id name
+    for id in $(e2e_x xdotool search --onlyvisible --class zeroraz 2>/dev/null || true); do
+        name=$(e2e_x xprop -id "$id" -notype _NET_WM_NAME 2>/dev/null) || continue
+        name=${name#*= \"}
+        name=${name%\"}
+        if [[ $name =~ $1 ]]; then
+            echo "$id"
+            return 0
+        fi
+    done
 }
 
 # Waits for a viewable window whose name matches $1 and prints its id.
@@ -351,6 +365,11 @@ e2e_park_pointer() {
     e2e_x xdotool mousemove 0 $((E2E_SCREEN_HEIGHT - 1))
 }
 
+# Whether no viewable window of the program has a name matching $1.
+e2e_no_window() {
+    [[ -z $(e2e_find_window "$1") ]]
+}
+
 # ---- the main window ---------------------------------------------------------------------
 
 # Clicks toolbar button $1 (0 "目录", 1 "保存", 2 "关于", 3 "网站", 4 "退出") of the main
@@ -391,6 +410,18 @@ e2e_set_rule() {
     local x y
     read -r x y < <(e2e_rule_field "$1")
     e2e_type_into "$E2E_MAIN" "$x" "$y" "$2"
+}
+
+# Presses "保存" and saves the rows under the typed name $1 (without extension): $1.txt.
+e2e_save_rows() {
+    e2e_press_toolbar 1
+    local dialog
+    dialog=$(e2e_wait_window '^搜索结果保存为$' "of the save dialog")
+    e2e_wait_focus "$dialog"
+    e2e_x xdotool type --delay 20 -- "$1"
+    e2e_key Return
+    e2e_wait_for "the rows file $1.txt" test -f "$1.txt"
+    e2e_wait_for "the save dialog to close" e2e_no_window '^搜索结果保存为$'
 }
 
 # Clicks a button of the title bar that openbox draws around window $1 (Debian's default

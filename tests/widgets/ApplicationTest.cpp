@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QObject>
 #include <QTest>
@@ -130,6 +132,58 @@ private slots:
         // A minimise that was undone before the loop ran raises nothing.
         QCoreApplication::processEvents();
         QCOMPARE(fixture.Minimizes, 0);
+    }
+
+    // Without a notification area the application minimises onto the taskbar with the modal
+    // window; activating the main window from there brings the modal window back too.
+    void ActivatingTheMainWindowBringsAMinimisedModalWindowBack() {
+        TFixture fixture;
+        fixture.Application.OnMinimize = [&] { ++fixture.Minimizes; };
+        fixture.Main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fixture.Main));
+        QDialog modal(&fixture.Main);
+        modal.setWindowModality(Qt::WindowModal);
+        bool mainMinimised = false;
+        bool restored = false;
+        QTimer::singleShot(0, &modal, [&] {
+            modal.showMinimized();
+            mainMinimised = QTest::qWaitFor([&] { return fixture.Main.isMinimized(); }, 2000);
+            fixture.Main.showNormal();
+            QApplication::setActiveWindow(&fixture.Main);
+            restored =
+                QTest::qWaitFor([&] { return !modal.isMinimized(); }, 2000) && modal.isVisible();
+            modal.done(QDialog::Rejected);
+        });
+        modal.exec();
+        QVERIFY(mainMinimised);
+        QVERIFY(restored);
+        QVERIFY(modal.isHidden());
+    }
+
+    // The window manager minimises a modal window: the application minimises with it (and
+    // hides to the tray), and comes back with it.
+    void AMinimisedModalWindowMinimisesTheApplication() {
+        TFixture fixture;
+        fixture.Main.show();
+        QDialog modal(&fixture.Main);
+        modal.setWindowModality(Qt::WindowModal);
+        bool mainHidden = false;
+        bool restored = false;
+        QTimer::singleShot(0, &modal, [&] {
+            modal.showMinimized();
+            mainHidden = QTest::qWaitFor([&] { return fixture.Minimizes == 1; }, 2000) &&
+                         !fixture.Main.isVisible();
+            // The show action.
+            fixture.Application.Restore();
+            fixture.Main.show();
+            restored =
+                QTest::qWaitFor([&] { return !modal.isMinimized(); }, 2000) && modal.isVisible();
+            modal.done(QDialog::Rejected);
+        });
+        modal.exec();
+        QVERIFY(mainHidden);
+        QVERIFY(fixture.Application.IsMinimized() == false);
+        QVERIFY(restored);
     }
 
     void FailingOnMinimizeStaysInside() {

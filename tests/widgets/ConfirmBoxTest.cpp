@@ -49,6 +49,12 @@ private slots:
         QTest::newRow("click Yes") << "Yes" << TConfirmAnswer::Yes;
         QTest::newRow("click No") << "No" << TConfirmAnswer::No;
         QTest::newRow("close box") << "close" << TConfirmAnswer::Closed;
+        // The buttons' letters, with Alt and without.
+        QTest::newRow("Y") << "Y" << TConfirmAnswer::Yes;
+        QTest::newRow("N") << "N" << TConfirmAnswer::No;
+        QTest::newRow("Alt+Y") << "Alt+Y" << TConfirmAnswer::Yes;
+        QTest::newRow("Alt+N") << "Alt+N" << TConfirmAnswer::No;
+        QTest::newRow("Tab to No, Y") << "Tab Y" << TConfirmAnswer::Yes;
     }
     void AnswersByKeyButtonAndCloseBox() {
         QFETCH(QString, action);
@@ -64,6 +70,11 @@ private slots:
                 QTest::keyClick(focus, Qt::Key_Enter);
             } else if (step == "Escape") {
                 QTest::keyClick(focus, Qt::Key_Escape);
+            } else if (step == "Y" || step == "N") {
+                QTest::keyClick(focus, step == "Y" ? Qt::Key_Y : Qt::Key_N);
+            } else if (step.startsWith("Alt+")) {
+                QTest::keyClick(focus, step.endsWith(u'Y') ? Qt::Key_Y : Qt::Key_N,
+                                Qt::AltModifier);
             } else if (step == "Tab") {
                 QTest::keyClick(focus, Qt::Key_Tab);
             } else if (step == "close") {
@@ -72,7 +83,8 @@ private slots:
                 QTest::mouseClick(Button(box, step.toLatin1().constData()), Qt::LeftButton);
             }
         }
-        QVERIFY(!box.isVisible());
+        // A mnemonic clicks its button a moment later, as a click shows a press.
+        QTRY_VERIFY(!box.isVisible());
         QCOMPARE(box.Answer(), answer);
     }
 

@@ -1,5 +1,6 @@
 #include <QFileDialog>
 #include <QObject>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 
@@ -19,22 +20,22 @@ private slots:
         TScriptedDialogs dialogs;
         dialogs.NextConfirm(TConfirmAnswer::Closed);
         dialogs.NextConfirm(TConfirmAnswer::Yes);
-        dialogs.NextDirectory(QStringLiteral("/srv/www"));
+        dialogs.NextDirectory("/srv/www");
         dialogs.NextDirectoryCancel();
         dialogs.NextDirectoryFailure();
-        dialogs.NextSaveFileName(QStringLiteral("/tmp/list.txt"));
+        dialogs.NextSaveFileName("/tmp/list.txt");
         QVERIFY(dialogs.HasPendingAnswers());
 
         QCOMPARE(dialogs.Confirm(nullptr, QStringLiteral("one")), TConfirmAnswer::Closed);
         QCOMPARE(dialogs.Confirm(nullptr, QStringLiteral("two")), TConfirmAnswer::Yes);
-        QString directory = QStringLiteral("unchanged");
+        std::string directory = "unchanged";
         QVERIFY(dialogs.SelectDirectory(nullptr, directory));
-        QCOMPARE(directory, QStringLiteral("/srv/www"));
+        QCOMPARE(directory, std::string("/srv/www"));
         QVERIFY(!dialogs.SelectDirectory(nullptr, directory));
-        QCOMPARE(directory, QStringLiteral("/srv/www"));
+        QCOMPARE(directory, std::string("/srv/www"));
         QCOMPARE(FailureMessage<Exception>([&] { dialogs.SelectDirectory(nullptr, directory); }),
                  std::string("Unable to create directory"));
-        QCOMPARE(dialogs.SaveFileName(nullptr), QStringLiteral("/tmp/list.txt"));
+        QCOMPARE(dialogs.SaveFileName(nullptr), std::string("/tmp/list.txt"));
         dialogs.OpenUrl(QUrl(QStringLiteral("mailto:a@b.c")));
 
         QVERIFY(!dialogs.HasPendingAnswers());
@@ -46,13 +47,59 @@ private slots:
     void ScriptedWithoutAnswerCancelsAndReports() {
         TScriptedDialogs dialogs;
         QCOMPARE(dialogs.Confirm(nullptr, QStringLiteral("确认退出?")), TConfirmAnswer::No);
-        QString directory = QStringLiteral("kept");
+        std::string directory = "kept";
         QVERIFY(!dialogs.SelectDirectory(nullptr, directory));
-        QCOMPARE(directory, QStringLiteral("kept"));
-        QVERIFY(dialogs.SaveFileName(nullptr).isEmpty());
+        QCOMPARE(directory, std::string("kept"));
+        QVERIFY(dialogs.SaveFileName(nullptr).empty());
         QCOMPARE(dialogs.Unexpected(),
                  (QStringList{"Confirm: 确认退出?", "SelectDirectory", "SaveFileName"}));
         QCOMPARE(dialogs.ConfirmTexts(), QStringList{"确认退出?"});
+    }
+
+    // Each real dialog blocks the window that opens it and nothing else: the tray icon's
+    // window (a stand-in top-level button here) still takes clicks while it is open.
+    void EveryDialogLeavesTheTrayUsable_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("exit question") << "Confirm";
+        QTest::newRow("directory chooser") << "SelectDirectory";
+        QTest::newRow("error box") << "Error";
+        QTest::newRow("save dialog") << "SaveFileName";
+    }
+    void EveryDialogLeavesTheTrayUsable() {
+        QFETCH(QString, dialog);
+        QWidget main;
+        main.setGeometry(10, 10, 300, 200);
+        auto* mainButton = new QPushButton(QStringLiteral("main"), &main);
+        main.show();
+        QPushButton tray(QStringLiteral("tray"));
+        tray.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(QTest::qWaitForWindowExposed(&tray));
+        int mainClicks = 0;
+        int trayClicks = 0;
+        connect(mainButton, &QPushButton::clicked, [&] { ++mainClicks; });
+        connect(&tray, &QPushButton::clicked, [&] { ++trayClicks; });
+        bool opened = false;
+        WhenModal<QDialog>([&](QDialog& modal) {
+            opened = modal.parentWidget() == &main;
+            ClickThroughWindow(mainButton);
+            ClickThroughWindow(&tray);
+        });
+
+        TDialogs dialogs;
+        std::string directory;
+        if (dialog == "Confirm") {
+            dialogs.Confirm(&main, QStringLiteral("确认?"));
+        } else if (dialog == "SelectDirectory") {
+            dialogs.SelectDirectory(&main, directory);
+        } else if (dialog == "Error") {
+            dialogs.Error(&main, QStringLiteral("Cannot open file x"));
+        } else {
+            dialogs.SaveFileName(&main);
+        }
+        QVERIFY(opened);
+        QCOMPARE(mainClicks, 0);
+        QCOMPARE(trayClicks, 1);
     }
 
     void SaveDialogOffersTextFiles() {
@@ -68,10 +115,10 @@ private slots:
             static_cast<QDialog&>(dialog).accept(); // QFileDialog hides accept()
         });
         TDialogs dialogs;
-        QCOMPARE(dialogs.SaveFileName(nullptr), target + ".txt");
+        QCOMPARE(dialogs.SaveFileName(nullptr), PathBytes(target) + ".txt");
 
         WhenModal<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
-        QVERIFY(dialogs.SaveFileName(nullptr).isEmpty());
+        QVERIFY(dialogs.SaveFileName(nullptr).empty());
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "tests/common/QtTestMain.h"
+#include "tests/widgets/Pixels.h"
 #include "widgets/HyperLink.h"
 
 namespace {
@@ -23,17 +24,6 @@ void SendEnter(QWidget* widget) {
 void SendLeave(QWidget* widget) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(widget, &leave);
-}
-
-bool HasPixel(const QImage& image, const QColor& color) {
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) == color) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -79,6 +69,30 @@ private slots:
 
         QTest::mouseClick(FLink, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(FOpened.size(), 2);
+    }
+
+    // The window closes with the pointer on the link, so no leave event comes; the next
+    // showing starts in the normal colour.
+    void AWindowClosedUnderThePointerShowsTheNormalColourAgain_data() {
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("not pressed") << false << kBlue;
+        QTest::newRow("pressed") << true << kFuchsia;
+    }
+
+    void AWindowClosedUnderThePointerShowsTheNormalColourAgain() {
+        QFETCH(bool, pressed);
+        QFETCH(QColor, colour);
+        SendEnter(FLink);
+        if (pressed) {
+            QTest::mousePress(FLink, Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        QCOMPARE(FLink->TextColour(), kRed);
+        FWindow->close();
+        FWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+        QCOMPARE(FLink->TextColour(), colour);
+        QVERIFY(HasPixel(FLink->grab().toImage(), colour));
     }
 
     void OtherButtonsDoNothing_data() {

@@ -25,3 +25,11 @@ template <class T, class F> void WhenModal(F action) {
         },
         Qt::QueuedConnection);
 }
+
+// Clicks the widget the way the window system does, through its top-level window, so a modal
+// window blocks the click and a widget lying above it takes it.
+inline void ClickThroughWindow(QWidget* widget) {
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(window, widget->rect().center()));
+}

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "platform/Exceptions.h"
+#include "tests/common/CodePages.h"
 #include "tests/common/ExpectFailure.h"
 #include "tests/common/QtTestMain.h"
 #include "tests/common/TempDir.h"
@@ -30,6 +31,11 @@ const QString kCreateQuestion = QStringLiteral("指定的目录不存在. 创建
 // The directory as the chooser shows it: symbolic links on the way resolved.
 QString Canonical(const std::string& path) {
     return QFileInfo(QPath(path)).canonicalFilePath();
+}
+
+// The directory the chooser's tree has selected, as text.
+QString Current(const TSelectDirDlg& dialog) {
+    return QPath(dialog.CurrentDirectory());
 }
 
 bool IsDir(const QString& path) {
@@ -119,8 +125,8 @@ private slots:
     void OpensOnTheGivenDirectory() {
         TScriptedDialogs dialogs;
         TSelectDirDlg dialog(dialogs);
-        dialog.SetDirectory(QPath(*FTemp / "alpha"));
-        QCOMPARE(dialog.CurrentDirectory(), FRoot + "/alpha");
+        dialog.SetDirectory(*FTemp / "alpha");
+        QCOMPARE(Current(dialog), FRoot + "/alpha");
         QCOMPARE(Child<QLineEdit>(dialog, "DirEdit")->text(), FRoot + "/alpha");
         QCOMPARE(Files(dialog), (QStringList{"a.txt", "b.html"}));
         QCOMPARE(Child<QComboBox>(dialog, "DriveList")->currentText(),
@@ -147,8 +153,8 @@ private slots:
         std::filesystem::create_directories(*FTemp / ".hidden/sub");
         TScriptedDialogs dialogs;
         TSelectDirDlg dialog(dialogs);
-        dialog.SetDirectory(given.replace(u'@', FRoot));
-        QCOMPARE(dialog.CurrentDirectory(), current.replace(u'@', FRoot));
+        dialog.SetDirectory(PathBytes(given.replace(u'@', FRoot)));
+        QCOMPARE(Current(dialog), current.replace(u'@', FRoot));
         QCOMPARE(Child<QLineEdit>(dialog, "DirEdit")->text(), name.replace(u'@', FRoot));
     }
 
@@ -157,24 +163,24 @@ private slots:
         QVERIFY(QDir::setCurrent(FRoot + "/beta"));
         QString opened;
         WhenModal<TSelectDirDlg>([&](TSelectDirDlg& dialog) {
-            opened = dialog.CurrentDirectory();
+            opened = Current(dialog);
             ClickCancel(dialog);
         });
         TScriptedDialogs dialogs;
         TSelectDirDlg dialog(dialogs);
-        QString directory;
+        std::string directory;
         const bool chosen = dialog.Execute(directory);
         QDir::setCurrent(before);
         QVERIFY(!chosen);
         QCOMPARE(opened, FRoot + "/beta");
-        QVERIFY(directory.isEmpty());
+        QVERIFY(directory.empty());
     }
 
     void TreeShowsTheChosenDirectory() {
         TScriptedDialogs dialogs;
         TSelectDirDlg dialog(dialogs);
         dialog.show();
-        dialog.SetDirectory(FRoot);
+        dialog.SetDirectory(PathBytes(FRoot));
         auto* tree = Child<QTreeWidget>(dialog, "DirList");
         QTreeWidgetItem* alpha = ChildItem(tree->currentItem(), QStringLiteral("alpha"));
         QVERIFY(alpha != nullptr);
@@ -182,7 +188,7 @@ private slots:
         tree->scrollToItem(alpha);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                           tree->visualItemRect(alpha).center());
-        QCOMPARE(dialog.CurrentDirectory(), FRoot + "/alpha");
+        QCOMPARE(Current(dialog), FRoot + "/alpha");
         QCOMPARE(Child<QLineEdit>(dialog, "DirEdit")->text(), FRoot + "/alpha");
         QCOMPARE(Files(dialog), (QStringList{"a.txt", "b.html"}));
         // Directories below are listed when their parent opens.
@@ -193,14 +199,14 @@ private slots:
     void ChoosingAFilesystemMovesTheTree() {
         TScriptedDialogs dialogs;
         TSelectDirDlg dialog(dialogs);
-        dialog.SetDirectory(FRoot);
+        dialog.SetDirectory(PathBytes(FRoot));
         auto* drives = Child<QComboBox>(dialog, "DriveList");
         const int root = drives->findText(QStringLiteral("/"));
         drives->setCurrentIndex(root);
         emit drives->activated(root);
         auto* tree = Child<QTreeWidget>(dialog, "DirList");
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("/"));
-        QCOMPARE(dialog.CurrentDirectory(), QStringLiteral("/"));
+        QCOMPARE(dialog.CurrentDirectory(), std::string("/"));
         QCOMPARE(Child<QLineEdit>(dialog, "DirEdit")->text(), QStringLiteral("/"));
     }
 
@@ -212,10 +218,10 @@ private slots:
             ClickOK(dialog);
         });
         TSelectDirDlg dialog(dialogs);
-        QString directory = FRoot;
+        std::string directory = PathBytes(FRoot);
         QVERIFY(dialog.Execute(directory));
-        QCOMPARE(directory, FRoot + "/new/deeper");
-        QVERIFY(IsDir(directory));
+        QCOMPARE(QPath(directory), FRoot + "/new/deeper");
+        QVERIFY(IsDir(QPath(directory)));
         QCOMPARE(dialogs.ConfirmTexts(), QStringList{kCreateQuestion});
         QVERIFY(dialogs.Unexpected().isEmpty());
     }
@@ -237,10 +243,10 @@ private slots:
             ClickCancel(dialog);
         });
         TSelectDirDlg dialog(dialogs);
-        QString directory = FRoot;
+        std::string directory = PathBytes(FRoot);
         QVERIFY(!dialog.Execute(directory));
         QVERIFY(stayedOpen);
-        QCOMPARE(directory, FRoot);
+        QCOMPARE(QPath(directory), FRoot);
         QVERIFY(!IsDir(FRoot + "/new"));
         QCOMPARE(dialogs.ConfirmTexts(), QStringList{kCreateQuestion});
     }
@@ -252,9 +258,9 @@ private slots:
             ClickCancel(dialog);
         });
         TSelectDirDlg dialog(dialogs);
-        QString directory = FRoot;
+        std::string directory = PathBytes(FRoot);
         QVERIFY(!dialog.Execute(directory));
-        QCOMPARE(directory, FRoot);
+        QCOMPARE(QPath(directory), FRoot);
         QVERIFY(dialogs.ConfirmTexts().isEmpty());
     }
 
@@ -282,9 +288,9 @@ private slots:
             ClickOK(dialog);
         });
         TSelectDirDlg dialog(dialogs);
-        QString directory = FRoot;
+        std::string directory = PathBytes(FRoot);
         QVERIFY(dialog.Execute(directory));
-        QCOMPARE(directory, chosen.replace(u'@', FRoot));
+        QCOMPARE(QPath(directory), chosen.replace(u'@', FRoot));
         QVERIFY(dialogs.ConfirmTexts().isEmpty());
     }
 
@@ -296,10 +302,10 @@ private slots:
             ClickOK(dialog);
         });
         TSelectDirDlg dialog(dialogs);
-        QString directory = FRoot + "/beta";
+        std::string directory = PathBytes(FRoot + "/beta");
         QVERIFY(dialog.Execute(directory));
-        QCOMPARE(directory, FRoot + "/beta/fresh");
-        QVERIFY(IsDir(directory));
+        QCOMPARE(QPath(directory), FRoot + "/beta/fresh");
+        QVERIFY(IsDir(QPath(directory)));
     }
 
     // An empty name, or a directory that cannot be made, fails once the user has agreed.
@@ -318,12 +324,85 @@ private slots:
             ClickOK(dialog);
         });
         TSelectDirDlg dialog(dialogs);
-        QString directory = FRoot;
+        std::string directory = PathBytes(FRoot);
         QCOMPARE(FailureMessage<Exception>([&] { dialog.Execute(directory); }),
                  std::string("Unable to create directory"));
-        QCOMPARE(directory, FRoot);
+        QCOMPARE(QPath(directory), FRoot);
         QCOMPARE(dialogs.ConfirmTexts(), QStringList{kCreateQuestion});
         QVERIFY(QFileInfo(FRoot + "/plain.txt").isFile());
+    }
+
+    // Names in the code page (here GB2312) are listed from the disk, shown as their
+    // characters and chosen as their bytes; a typed name goes into the code page.
+    void NamesAreTheCodePagesBytes() {
+        const std::string chinese = Gb2312().FromUtf8("中文目录");
+        const std::string page = Gb2312().FromUtf8("页面.html");
+        const std::string root = PathBytes(FRoot);
+        FTemp->Write(chinese + "/" + page, "<p>");
+        TScriptedDialogs dialogs;
+        dialogs.NextConfirm(TConfirmAnswer::Yes);
+        QStringList files;
+        WhenModal<TSelectDirDlg>([&](TSelectDirDlg& dialog) {
+            auto* tree = Child<QTreeWidget>(dialog, "DirList");
+            QTreeWidgetItem* item = ChildItem(tree->currentItem(), QStringLiteral("中文目录"));
+            QVERIFY(item != nullptr);
+            tree->setCurrentItem(item);
+            QCOMPARE(Child<QLineEdit>(dialog, "DirEdit")->text(), FRoot + "/中文目录");
+            files = Files(dialog);
+            Type(dialog, FRoot + "/中文目录/新建");
+            ClickOK(dialog);
+        });
+        TSelectDirDlg dialog(dialogs, Gb2312());
+        std::string directory = root;
+        QVERIFY(dialog.Execute(directory));
+        QCOMPARE(files, QStringList{QStringLiteral("页面.html")});
+        QCOMPARE(directory, root + "/" + chinese + "/" + Gb2312().FromUtf8("新建"));
+        QVERIFY(std::filesystem::is_directory(directory));
+    }
+
+    // A name the code page cannot show (bytes that are not UTF-8 here) appears with "?" and
+    // still leads to its directory, whether taken from the tree or opened on.
+    void ANameTheCodePageCannotShowStillWorks() {
+        const std::string odd = "bad\xff\xfe";
+        const std::string root = PathBytes(FRoot);
+        FTemp->Write(odd + "/inner/x.html", "x");
+        WhenModal<TSelectDirDlg>([&](TSelectDirDlg& dialog) {
+            auto* tree = Child<QTreeWidget>(dialog, "DirList");
+            QTreeWidgetItem* item = ChildItem(tree->currentItem(), QStringLiteral("bad??"));
+            QVERIFY(item != nullptr);
+            tree->setCurrentItem(item);
+            QCOMPARE(Child<QLineEdit>(dialog, "DirEdit")->text(), FRoot + "/bad??");
+            ClickOK(dialog);
+        });
+        TScriptedDialogs dialogs;
+        TSelectDirDlg dialog(dialogs, Utf8());
+        std::string directory = root;
+        QVERIFY(dialog.Execute(directory));
+        QCOMPARE(directory, root + "/" + odd);
+
+        dialog.SetDirectory(root + "/" + odd + "/inner");
+        QCOMPARE(dialog.CurrentDirectory(), root + "/" + odd + "/inner");
+        QCOMPARE(Files(dialog), QStringList{QStringLiteral("x.html")});
+    }
+
+    void OpensWithTheNameSelected() {
+        QString selected;
+        QString shown;
+        bool focused = false;
+        WhenModal<TSelectDirDlg>([&](TSelectDirDlg& dialog) {
+            auto* edit = Child<QLineEdit>(dialog, "DirEdit");
+            selected = edit->selectedText();
+            shown = edit->text();
+            focused = dialog.focusWidget() == edit;
+            ClickCancel(dialog);
+        });
+        TScriptedDialogs dialogs;
+        TSelectDirDlg dialog(dialogs);
+        std::string directory = PathBytes(FRoot + "/alpha");
+        QVERIFY(!dialog.Execute(directory));
+        QCOMPARE(shown, FRoot + "/alpha");
+        QCOMPARE(selected, shown);
+        QVERIFY(focused);
     }
 
     void RealDialogsSelectDirectory() {
@@ -332,9 +411,9 @@ private slots:
             QTest::keyClick(Child<QLineEdit>(dialog, "DirEdit"), Qt::Key_Return);
         });
         TDialogs dialogs;
-        QString directory;
+        std::string directory;
         QVERIFY(dialogs.SelectDirectory(nullptr, directory));
-        QCOMPARE(directory, FRoot + "/beta");
+        QCOMPARE(QPath(directory), FRoot + "/beta");
     }
 };
 
