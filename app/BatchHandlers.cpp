@@ -119,8 +119,9 @@ void TForm1::DiskScan1FileFound(TObject*, const std::string& FileName) {
     SetProgress(QStringLiteral("当前搜索文件: "), FileName);
     CurrentFileName = FileName;
     // Not guarded: a file that cannot be read ends the batch.
-    TBatchStep::Load(*FileLines, {FileName, DiskScan1.FoundFileDirectory(),
-                                  DiskScan1.FoundFileName(), DiskScan1.FoundFileKind()});
+    TBatchStep::Load(*FileLines,
+                     {FileName, DiskScan1.FoundFileDirectory(), DiskScan1.FoundFileName(),
+                      DiskScan1.FoundFileKind(), DiskScan1.FoundFileDirectoryHandle()});
     ui->Button1->click();
 }
 

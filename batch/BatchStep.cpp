@@ -54,7 +54,7 @@ bool TBatchStep::Matches(std::string_view path, const TFileFilters& filters) {
 void TBatchStep::Load(TStringList& lines, const TFoundFile& file) {
     lines.ClearLines();
     if (file.DirectoryFd >= 0 && file.Name != nullptr) {
-        lines.LoadLinesAt(file.DirectoryFd, file.Name, file.Path, file.Kind);
+        lines.LoadLinesAt(file.DirectoryFd, file.Name, file.Path, file.Kind, file.DirectoryHandle);
     } else {
         lines.LoadLines(file.Path);
     }
@@ -125,7 +125,8 @@ TFileReport TBatchStep::RewriteUnguarded(TStringList& lines, const std::string& 
         std::string scratch;
         const std::string_view text = lines.TextToSave(scratch);
         std::string why;
-        if (!FJournal->RecordBefore(path, loaded, text, why)) {
+        const std::uint32_t record = FJournal->RecordBefore(path, loaded, text, why);
+        if (record == 0) {
             return PassedOver(TPassOverReason::NotJournalled, why);
         }
         TFileStamp written;
@@ -136,10 +137,10 @@ TFileReport TBatchStep::RewriteUnguarded(TStringList& lines, const std::string& 
             // puts it back whatever the file became.
             throw;
         } catch (...) {
-            FJournal->RecordNotWritten(); // refused before its first byte
+            FJournal->RecordNotWritten(record); // refused before its first byte
             throw;
         }
-        FJournal->RecordWritten(written);
+        FJournal->RecordWritten(record, written);
         Remember(written);
     } else {
         Remember(lines.SaveLines(path));

@@ -58,6 +58,8 @@ struct TFoundFile {
     int DirectoryFd = -1;
     const char* Name = nullptr;
     TEntryKind Kind = TEntryKind::Unknown;
+    // A descriptor of that directory the loaded file may keep, shared by its files.
+    std::shared_ptr<const TFd> DirectoryHandle = nullptr;
 };
 
 // The handling of one file of a batch, the same for the window and the command line. A file

@@ -246,7 +246,7 @@ void DropOldBatches(const std::string& directory, const TJournalLimits& limits,
                     const std::string& keep) {
     const std::vector<TBatchIndex> batches = ListBatches(directory);
     std::uint64_t bytes = 0;
-    std::size_t kept = 1; // the batch being run
+    std::size_t kept = 1;                      // the batch being run
     for (const TBatchIndex& batch : batches) { // newest first
         const std::uint64_t size = SizeOf(PathOf(directory, batch.Id, kJournalSuffix)) +
                                    SizeOf(PathOf(directory, batch.Id, kIndexSuffix));
@@ -394,36 +394,60 @@ bool TBatchJournal::Open(std::string& why) {
     return FFile.Valid();
 }
 
-bool TBatchJournal::Append(char type, std::string_view fields, std::string_view content) {
-    std::string header(kMagic, sizeof kMagic);
-    header.push_back(type);
-    PutU32(header, FSequence);
-    PutU64(header, fields.size() + content.size());
-    std::uint32_t crc = Crc32c(std::string_view(header).substr(sizeof kMagic));
-    crc = Crc32c(content, Crc32c(fields, crc));
+namespace {
+
+// One record: its header, fields and content, and the checksum over all but the magic.
+void EncodeHeader(std::string& out, char type, std::uint32_t sequence, std::uint64_t payload) {
+    out.append(kMagic, sizeof kMagic);
+    out.push_back(type);
+    PutU32(out, sequence);
+    PutU64(out, payload);
+}
+
+std::uint32_t RecordChecksum(std::string_view headerTail, std::string_view fields,
+                             std::string_view content) {
+    return Crc32c(fields, Crc32c(headerTail, Checksum(content)));
+}
+
+} // namespace
+
+void TBatchJournal::AddPending(char type, std::uint32_t sequence, std::string_view fields) {
+    const std::size_t start = FPending.size();
+    EncodeHeader(FPending, type, sequence, fields.size());
+    FPending += fields;
+    PutU32(FPending, RecordChecksum(std::string_view(FPending).substr(start + sizeof kMagic,
+                                                                      kHeaderSize - sizeof kMagic),
+                                    fields, {}));
+}
+
+bool TBatchJournal::Append(char type, std::uint32_t sequence, std::string_view fields,
+                           std::string_view content) {
+    std::string header;
+    EncodeHeader(header, type, sequence, fields.size() + content.size());
     std::string trailer;
-    PutU32(trailer, crc);
+    PutU32(trailer,
+           RecordChecksum(std::string_view(header).substr(sizeof kMagic), fields, content));
     std::vector<iovec> pieces = {
+        {FPending.data(), FPending.size()},
         {header.data(), header.size()},
         {const_cast<char*>(fields.data()), fields.size()},
         {const_cast<char*>(content.data()), content.size()},
         {trailer.data(), trailer.size()},
     };
+    const std::uint64_t size =
+        FPending.size() + header.size() + fields.size() + content.size() + trailer.size();
     if (!WriteAllAt(FFile.Get(), FEnd, std::move(pieces))) {
         // A record cut short is no record: the journal ends where the last whole one did.
         [[maybe_unused]] const int ignored = ::ftruncate(FFile.Get(), static_cast<off_t>(FEnd));
         return false;
     }
-    FEnd += header.size() + fields.size() + content.size() + trailer.size();
+    FEnd += size;
+    FPending.clear();
     return true;
 }
 
-bool TBatchJournal::RecordBefore(const std::string& path, const TFileContent& loaded,
-                                 std::string_view newContent, std::string& why) {
-    if (!Open(why)) {
-        return false;
-    }
-    ++FSequence;
+std::uint32_t TBatchJournal::RecordBefore(const std::string& path, const TFileContent& loaded,
+                                          std::string_view newContent, std::string& why) {
     std::string fields;
     const std::string absolute = Absolute(path);
     PutU32(fields, static_cast<std::uint32_t>(absolute.size()));
@@ -433,29 +457,35 @@ bool TBatchJournal::RecordBefore(const std::string& path, const TFileContent& lo
     PutU32(fields, loaded.Owner);
     PutU32(fields, 0); // group: kept by the write-back itself
     PutU64(fields, newContent.size());
-    PutU32(fields, Crc32c(newContent));
-    if (!Append(kBefore, fields, loaded.Bytes)) {
-        why = std::string("cannot write the journal: ") + std::strerror(errno);
-        return false;
+    PutU32(fields, Checksum(newContent));
+    const std::lock_guard<std::mutex> locked(FLock);
+    if (!Open(why)) {
+        return 0;
     }
-    return true;
+    const std::uint32_t sequence = ++FSequence;
+    if (!Append(kBefore, sequence, fields, loaded.Bytes)) {
+        why = std::string("cannot write the journal: ") + std::strerror(errno);
+        --FSequence;
+        return 0;
+    }
+    return sequence;
 }
 
-void TBatchJournal::RecordWritten(const TFileStamp& written) {
+void TBatchJournal::RecordWritten(std::uint32_t record, const TFileStamp& written) {
     std::string fields;
     PutStamp(fields, written);
-    Append(kWritten, fields, {});
-    if (FIndex.Files < 0) {
-        FIndex.Files = 0;
-    }
-    ++FIndex.Files;
+    const std::lock_guard<std::mutex> locked(FLock);
+    AddPending(kWritten, record, fields);
+    FIndex.Files = std::max<long long>(FIndex.Files, 0) + 1;
 }
 
-void TBatchJournal::RecordNotWritten() {
-    Append(kNotWritten, {}, {});
+void TBatchJournal::RecordNotWritten(std::uint32_t record) {
+    const std::lock_guard<std::mutex> locked(FLock);
+    AddPending(kNotWritten, record, {});
 }
 
 void TBatchJournal::Close() {
+    const std::lock_guard<std::mutex> locked(FLock);
     if (FClosed) {
         return;
     }
@@ -463,10 +493,15 @@ void TBatchJournal::Close() {
     if (!FFile.Valid()) {
         return; // nothing was recorded: no batch to take back
     }
-    FFile.Reset();
-    if (FIndex.Files < 0) {
-        FIndex.Files = 0;
+    if (!FPending.empty()) {
+        std::vector<iovec> pieces = {{FPending.data(), FPending.size()}};
+        if (WriteAllAt(FFile.Get(), FEnd, std::move(pieces))) {
+            FEnd += FPending.size();
+        }
+        FPending.clear();
     }
+    FFile.Reset();
+    FIndex.Files = std::max<long long>(FIndex.Files, 0);
     FIndex.State = TBatchIndex::TState::Complete;
     WriteBatchIndex(FDirectory, FIndex);
 }
@@ -547,32 +582,27 @@ std::vector<TJournalEntry> ReadJournal(const std::string& directory, const std::
         }
         const std::uint64_t fieldsSize = fields.Position();
         // The whole record must be as it was written: its checksum tells.
-        std::uint32_t crc = Crc32c(std::string_view(header + 4, kHeaderSize - 4));
-        crc = Crc32c(std::string_view(buffer).substr(0, fieldsSize), crc);
-        std::string chunk;
-        bool readable = true;
-        for (std::uint64_t done = fieldsSize; done < payload && readable;) {
-            const std::size_t piece =
-                static_cast<std::size_t>(std::min<std::uint64_t>(payload - done, 1 << 20));
-            chunk.resize(piece);
-            readable = ReadExactly(fd.Get(), at + kHeaderSize + done, chunk.data(), piece);
-            crc = Crc32c(chunk, crc);
-            done += piece;
-        }
+        std::string content(static_cast<std::size_t>(payload - fieldsSize), '\0');
         char trailer[4];
-        if (!readable || !ReadExactly(fd.Get(), at + kHeaderSize + payload, trailer, 4) ||
-            TFieldReader(std::string_view(trailer, 4)).U32() != crc) {
+        if (!ReadExactly(fd.Get(), at + kHeaderSize + fieldsSize, content.data(), content.size()) ||
+            !ReadExactly(fd.Get(), at + kHeaderSize + payload, trailer, 4) ||
+            TFieldReader(std::string_view(trailer, 4)).U32() !=
+                RecordChecksum(std::string_view(header + 4, kHeaderSize - 4),
+                               std::string_view(buffer).substr(0, fieldsSize), content)) {
             break;
         }
         if (type == kBefore) {
+            if (sequence != entries.size() + 1) {
+                break; // records are numbered in the order they were appended
+            }
             entry.ContentOffset = at + kHeaderSize + fieldsSize;
             entry.ContentLength = payload - fieldsSize;
             entries.push_back(std::move(entry));
-        } else if (!entries.empty() && sequence == entries.size()) {
-            TJournalEntry& last = entries.back();
-            last.State = type == kWritten ? TJournalEntry::TState::Written
-                                          : TJournalEntry::TState::NotWritten;
-            last.After = entry.After;
+        } else if (sequence >= 1 && sequence <= entries.size()) {
+            TJournalEntry& begun = entries[sequence - 1];
+            begun.State = type == kWritten ? TJournalEntry::TState::Written
+                                           : TJournalEntry::TState::NotWritten;
+            begun.After = entry.After;
         }
         at += kHeaderSize + payload + 4;
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,7 +65,8 @@ struct TJournalEntry {
     TFileStamp After;
 };
 
-// The journal of the batch being run. Nothing is made on disk until the first record.
+// The journal of the batch being run. Nothing is made on disk until the first record. Its
+// records may come from several threads at once.
 class TBatchJournal {
 public:
     TBatchJournal(std::string directory, TBatchIndex index, TJournalLimits limits);
@@ -72,14 +74,16 @@ public:
     TBatchJournal(const TBatchJournal&) = delete;
     TBatchJournal& operator=(const TBatchJournal&) = delete;
 
-    // Before the file read as loaded is written back with newContent: appends its record.
-    // False when the record could not be made whole (why tells why): the file must then not
-    // be written.
-    bool RecordBefore(const std::string& path, const TFileContent& loaded,
-                      std::string_view newContent, std::string& why);
-    // After the file of the last RecordBefore: written (now what written says), or not.
-    void RecordWritten(const TFileStamp& written);
-    void RecordNotWritten();
+    // Before the file read as loaded is written back with newContent: appends its record
+    // and answers its number. 0 when the record could not be made whole (why tells why):
+    // the file must then not be written.
+    std::uint32_t RecordBefore(const std::string& path, const TFileContent& loaded,
+                               std::string_view newContent, std::string& why);
+    // After the file of record: written (now what written says), or not. These short notes
+    // go to the disk with the next record (or the batch's end): a batch killed before
+    // then takes that file for one whose write had begun.
+    void RecordWritten(std::uint32_t record, const TFileStamp& written);
+    void RecordNotWritten(std::uint32_t record);
     // Ends the batch: its index tells how many files it wrote.
     void Close();
 
@@ -87,7 +91,10 @@ public:
 
 private:
     bool Open(std::string& why);
-    bool Append(char type, std::string_view fields, std::string_view content);
+    // Appends the record with what is pending before it; false when that fails.
+    bool Append(char type, std::uint32_t sequence, std::string_view fields,
+                std::string_view content);
+    void AddPending(char type, std::uint32_t sequence, std::string_view fields);
     // The path as an undo from any directory finds it again.
     std::string Absolute(const std::string& path) const;
 
@@ -95,8 +102,10 @@ private:
     std::string FWorkingDirectory;
     TBatchIndex FIndex;
     TJournalLimits FLimits;
+    std::mutex FLock;
     TFd FFile;
     std::uint64_t FEnd = 0;
+    std::string FPending;
     std::uint32_t FSequence = 0;
     bool FTried = false;
     bool FClosed = false;

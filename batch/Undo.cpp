@@ -60,7 +60,7 @@ TUndoReport UndoFile(const std::string& directory, const std::string& id,
             return Report(entry, TUndoOutcome::Replaced);
         }
         if (now.Problem != TReadProblem::None || now.Bytes.size() != entry.NewSize ||
-            Crc32c(now.Bytes) != entry.NewCrc) {
+            Checksum(now.Bytes) != entry.NewCrc) {
             return Report(entry, TUndoOutcome::ChangedSince);
         }
     }

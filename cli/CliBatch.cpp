@@ -93,10 +93,10 @@ void TCliBatch::FileFound(const std::string& fileName) {
     StopIfInterrupted();
     TFileReport report;
     try {
-        report = FStep.Handle(
-            FLines,
-            {fileName, FScan.FoundFileDirectory(), FScan.FoundFileName(), FScan.FoundFileKind()},
-            FOptions.Rules);
+        report = FStep.Handle(FLines,
+                              {fileName, FScan.FoundFileDirectory(), FScan.FoundFileName(),
+                               FScan.FoundFileKind(), FScan.FoundFileDirectoryHandle()},
+                              FOptions.Rules);
     } catch (const EFOpenError& failure) {
         // A file that cannot be read ends the batch, as it ends the window's.
         std::string message = ShownMessage(failure.Message(), fileName);

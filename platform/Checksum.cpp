@@ -32,6 +32,29 @@ std::uint32_t Software(const unsigned char* p, std::size_t n, std::uint32_t crc)
     return crc;
 }
 
+std::uint32_t SoftwareWord(std::uint32_t crc, std::uint64_t word) {
+    unsigned char bytes[8];
+    std::memcpy(bytes, &word, 8);
+    return Software(bytes, 8, crc);
+}
+
+// The three lanes and the tail, then the lanes' values run through once more.
+template <class Word, class Bytes>
+std::uint32_t Lanes(const unsigned char* p, std::size_t n, Word word, Bytes bytes) {
+    std::uint32_t lane[3] = {~0u, ~0u, ~0u};
+    for (; n >= 24; n -= 24, p += 24) {
+        std::uint64_t w[3];
+        std::memcpy(w, p, 24);
+        lane[0] = word(lane[0], w[0]);
+        lane[1] = word(lane[1], w[1]);
+        lane[2] = word(lane[2], w[2]);
+    }
+    lane[0] = bytes(p, n, lane[0]);
+    unsigned char values[12];
+    std::memcpy(values, lane, 12);
+    return ~bytes(values, 12, ~0u);
+}
+
 #if defined(__x86_64__)
 __attribute__((target("sse4.2"))) std::uint32_t Hardware(const unsigned char* p, std::size_t n,
                                                          std::uint32_t crc) {
@@ -46,6 +69,11 @@ __attribute__((target("sse4.2"))) std::uint32_t Hardware(const unsigned char* p,
         crc = _mm_crc32_u8(crc, *p);
     }
     return crc;
+}
+
+__attribute__((target("sse4.2"))) std::uint32_t HardwareWord(std::uint32_t crc,
+                                                             std::uint64_t word) {
+    return static_cast<std::uint32_t>(_mm_crc32_u64(crc, word));
 }
 
 bool HasSse42() {
@@ -65,4 +93,14 @@ std::uint32_t Crc32c(std::string_view data, std::uint32_t crc) {
     }
 #endif
     return ~Software(p, data.size(), crc);
+}
+
+std::uint32_t Checksum(std::string_view data) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+#if defined(__x86_64__)
+    if (HasSse42()) {
+        return Lanes(p, data.size(), HardwareWord, Hardware);
+    }
+#endif
+    return Lanes(p, data.size(), SoftwareWord, Software);
 }

@@ -157,7 +157,7 @@ TFd OpenForWriting(const TFileContent& loaded) {
     }
     // No /proc to reopen through: open the name again, and only if it is the same file.
     fd.Reset(
-        ::openat(loaded.Directory.Get(), loaded.Name.c_str(),
+        ::openat(loaded.Directory->Get(), loaded.Name.c_str(),
                  O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (loaded.ViaLink ? 0 : O_NOFOLLOW)));
     struct stat st;
     if (fd.Valid() && (::fstat(fd.Get(), &st) != 0 || !StampOf(st).SameFile(loaded.Stamp))) {
@@ -182,7 +182,7 @@ TFileStamp WriteBack(const std::string& path, std::string_view content,
     if (StampOf(now) != loaded.Stamp || now.st_nlink == 0) {
         throw EFileChanged(path);
     }
-    const TTarget target{loaded.Directory.Get(), loaded.Name, loaded.ViaLink};
+    const TTarget target{loaded.Directory->Get(), loaded.Name, loaded.ViaLink};
     struct stat named;
     if (::fstatat(target.Directory, target.Name.c_str(), &named, 0) != 0 ||
         !StampOf(named).SameFile(loaded.Stamp)) {
@@ -280,8 +280,8 @@ TFileStamp WriteToPath(const std::string& path, std::string_view content) {
 
 TFileStamp WriteFileSafely(const std::string& path, std::string_view content,
                            const TFileContent* loaded) {
-    if (loaded != nullptr && loaded->File.Valid() && loaded->Directory.Valid() &&
-        loaded->Path == path) {
+    if (loaded != nullptr && loaded->File.Valid() && loaded->Directory &&
+        loaded->Directory->Valid() && loaded->Path == path) {
         return WriteBack(path, content, *loaded);
     }
     return WriteToPath(path, content);
@@ -299,9 +299,9 @@ int WriteBackRefusal(const TFileContent& loaded) {
     if (::faccessat(AT_FDCWD, self, W_OK, AT_EACCESS) == 0) {
         return 0;
     }
-    if (errno != ENOENT || !loaded.Directory.Valid()) {
+    if (errno != ENOENT || !loaded.Directory || !loaded.Directory->Valid()) {
         return errno;
     }
-    return ::faccessat(loaded.Directory.Get(), loaded.Name.c_str(), W_OK, AT_EACCESS) == 0 ? 0
-                                                                                           : errno;
+    return ::faccessat(loaded.Directory->Get(), loaded.Name.c_str(), W_OK, AT_EACCESS) == 0 ? 0
+                                                                                            : errno;
 }

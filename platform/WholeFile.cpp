@@ -133,11 +133,20 @@ TReadProblem CheckLink(int directoryFd, const char* name, const struct stat& tar
 }
 
 // A descriptor of the directory that holds the file, kept for a later write-back.
-TFd DirectoryHandle(int directoryFd) {
+std::shared_ptr<const TFd> DirectoryHandle(int directoryFd) {
     if (directoryFd == AT_FDCWD) {
-        return TFd(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return std::make_shared<const TFd>(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     }
-    return TFd(::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0));
+    return std::make_shared<const TFd>(::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0));
+}
+
+// Opens the regular file name for reading; its access time is left as it was where the
+// system allows (the user owns the file, or may act as its owner), so that a batch does not
+// mark every page it reads as read.
+int OpenRegular(int directoryFd, const char* name) {
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    const int fd = ::openat(directoryFd, name, kFlags | O_NOATIME);
+    return fd >= 0 || errno != EPERM ? fd : ::openat(directoryFd, name, kFlags);
 }
 
 } // namespace
@@ -160,7 +169,7 @@ TFileContent ReadWholeFile(const std::string& path) {
 }
 
 TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::string& path,
-                             TEntryKind kind) {
+                             TEntryKind kind, std::shared_ptr<const TFd> directoryHandle) {
     struct stat st;
     if (kind == TEntryKind::Unknown) {
         if (::fstatat(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -173,8 +182,7 @@ TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::strin
     }
     TFileContent content;
     if (kind == TEntryKind::Regular) {
-        content.File.Reset(
-            ::openat(directoryFd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        content.File.Reset(OpenRegular(directoryFd, name));
         if (!content.File.Valid() && errno == ELOOP) {
             kind = TEntryKind::Link; // it has become a link since it was listed
         } else if (!content.File.Valid()) {
@@ -192,7 +200,7 @@ TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::strin
     content.Stamp = StampOf(st);
     content.Mode = static_cast<std::uint32_t>(st.st_mode);
     content.Owner = st.st_uid;
-    content.Directory = DirectoryHandle(directoryFd);
+    content.Directory = directoryHandle ? std::move(directoryHandle) : DirectoryHandle(directoryFd);
     content.Name = name;
     content.Path = path;
     if (content.Problem == TReadProblem::LinkNotFollowed) {

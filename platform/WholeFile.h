@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,7 +40,7 @@ struct TFileContent {
     // lists it with the file's name there; ViaLink when that name is a symbolic link to it.
     std::string Path;
     TFd File;
-    TFd Directory;
+    std::shared_ptr<const TFd> Directory;
     std::string Name;
     bool ViaLink = false;
 };
@@ -54,8 +55,11 @@ TFileContent ReadWholeFile(const std::string& path);
 // to the user reading or to the owner of what it points to (otherwise the content comes
 // back empty, with the problem LinkNotFollowed), so that a link planted by another user
 // cannot lead a batch to someone else's file.
+// directoryHandle, when given, is a descriptor of that same directory for the content to keep
+// (one for all the files of a directory); otherwise one is made.
 TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::string& path,
-                             TEntryKind kind = TEntryKind::Unknown);
+                             TEntryKind kind = TEntryKind::Unknown,
+                             std::shared_ptr<const TFd> directoryHandle = nullptr);
 
 // Whether the file at path exists and none of its write bits is set: such a file is
 // read-only for everyone, root included.

@@ -31,18 +31,21 @@ namespace {
 // event runs, and puts back what was there before (an event may start a walk of its own).
 class TFoundFileScope {
 public:
-    TFoundFileScope(int& directory, const char*& name, TEntryKind& kind, int fd,
-                    const char* entryName, TEntryKind entryKind)
-        : FDirectory(directory), FName(name), FKind(kind), FOldDirectory(directory), FOldName(name),
-          FOldKind(kind) {
+    using THandle = std::shared_ptr<const TFd>;
+    TFoundFileScope(int& directory, const char*& name, TEntryKind& kind, THandle*& handle, int fd,
+                    const char* entryName, TEntryKind entryKind, THandle& directoryHandle)
+        : FDirectory(directory), FName(name), FKind(kind), FHandle(handle),
+          FOldDirectory(directory), FOldName(name), FOldKind(kind), FOldHandle(handle) {
         FDirectory = fd;
         FName = entryName;
         FKind = entryKind;
+        FHandle = &directoryHandle;
     }
     ~TFoundFileScope() {
         FDirectory = FOldDirectory;
         FName = FOldName;
         FKind = FOldKind;
+        FHandle = FOldHandle;
     }
     TFoundFileScope(const TFoundFileScope&) = delete;
     TFoundFileScope& operator=(const TFoundFileScope&) = delete;
@@ -51,9 +54,11 @@ private:
     int& FDirectory;
     const char*& FName;
     TEntryKind& FKind;
+    THandle*& FHandle;
     int FOldDirectory;
     const char* FOldName;
     TEntryKind FOldKind;
+    THandle* FOldHandle;
 };
 
 constexpr std::size_t kMaxPathLength = PATH_MAX - 1;
@@ -107,6 +112,16 @@ bool TDiskScan::Execute() {
         OnScanFinish(this);
     }
     return true;
+}
+
+std::shared_ptr<const TFd> TDiskScan::FoundFileDirectoryHandle() {
+    if (FFoundHandle == nullptr) {
+        return nullptr;
+    }
+    if (!*FFoundHandle) {
+        *FFoundHandle = std::make_shared<const TFd>(::fcntl(FFoundDirectory, F_DUPFD_CLOEXEC, 0));
+    }
+    return *FFoundHandle;
 }
 
 void TDiskScan::DoDirFound(const std::string& Directory) {
@@ -183,6 +198,7 @@ void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, TFd fd)
     } listing{dir};
     static_cast<void>(fd.Release());
 
+    std::shared_ptr<const TFd> handle; // made when a handler first asks for one
     const std::string prefix = DirectoryPrefix(directory);
     const std::size_t prefixLength = prefix.size();
     std::string path;
@@ -209,8 +225,8 @@ void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, TFd fd)
         }
         path.assign(prefix).append(entryName, nameLength);
         if (!isDirectory) {
-            const TFoundFileScope found(FFoundDirectory, FFoundName, FFoundKind, dirFd, entryName,
-                                        kind);
+            const TFoundFileScope found(FFoundDirectory, FFoundName, FFoundKind, FFoundHandle,
+                                        dirFd, entryName, kind, handle);
             OnFileFound(this, path);
             continue;
         }

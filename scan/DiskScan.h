@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <sys/types.h>
@@ -55,6 +56,9 @@ public:
     int FoundFileDirectory() const { return FFoundDirectory; }
     const char* FoundFileName() const { return FFoundName; }
     TEntryKind FoundFileKind() const { return FFoundKind; }
+    // A descriptor of that directory of the handler's own, one for all the files the
+    // directory lists, made when it is first asked for; it stays open as long as it is held.
+    std::shared_ptr<const TFd> FoundFileDirectoryHandle();
 
 private:
     struct TWalk;
@@ -70,4 +74,5 @@ private:
     int FFoundDirectory = -1;
     const char* FFoundName = nullptr;
     TEntryKind FFoundKind = TEntryKind::Unknown;
+    std::shared_ptr<const TFd>* FFoundHandle = nullptr;
 };

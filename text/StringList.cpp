@@ -25,8 +25,9 @@ void TStringList::LoadLines(const std::string& path) {
 }
 
 void TStringList::LoadLinesAt(int directoryFd, const char* name, const std::string& path,
-                              TEntryKind kind) {
-    TFileContent content = ReadWholeFileAt(directoryFd, name, path, kind);
+                              TEntryKind kind, std::shared_ptr<const TFd> directoryHandle) {
+    TFileContent content =
+        ReadWholeFileAt(directoryFd, name, path, kind, std::move(directoryHandle));
     ClearLines();
     FLoaded = std::move(content);
     Index();

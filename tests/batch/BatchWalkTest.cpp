@@ -43,9 +43,11 @@ TWalkResult Walk(const std::string& start, const TBatchRules& rules) {
         result.NotFollowed.push_back(path);
     };
     scan.OnFileFound = [&](TObject*, const std::string& path) {
-        const TFileReport report = step.Handle(
-            lines, {path, scan.FoundFileDirectory(), scan.FoundFileName(), scan.FoundFileKind()},
-            rules);
+        const TFileReport report =
+            step.Handle(lines,
+                        {path, scan.FoundFileDirectory(), scan.FoundFileName(),
+                         scan.FoundFileKind(), scan.FoundFileDirectoryHandle()},
+                        rules);
         ++result.Outcomes[report.Outcome];
     };
     scan.SetStartDirectory(start);
@@ -85,9 +87,9 @@ TEST(BatchWalk, AMazeOfLinkedDirectoriesIsWalkedOnce) {
     for (int i = 0; i < kRooms; ++i) {
         for (int j = 0; j < kRooms; ++j) {
             if (i != j) {
-                fs::create_directory_symlink(dir / ("maze/d" + std::to_string(j)),
-                                             dir / ("maze/d" + std::to_string(i) + "/to" +
-                                                    std::to_string(j)));
+                fs::create_directory_symlink(
+                    dir / ("maze/d" + std::to_string(j)),
+                    dir / ("maze/d" + std::to_string(i) + "/to" + std::to_string(j)));
             }
         }
     }
