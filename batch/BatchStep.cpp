@@ -60,12 +60,12 @@ void TBatchStep::Load(TStringList& lines, const TFoundFile& file) {
     }
 }
 
-TFileReport TBatchStep::Rewrite(TStringList& lines, const std::string& path,
-                                const TReplacePairs& pairs) noexcept {
-    // The batch's one guard: a failed pass leaves the file as it was and the batch goes on.
+// The batch's one guard around a phase: a failure leaves the file as it was, is reported,
+// and the batch goes on.
+template <class F> TFileReport TBatchStep::Guarded(F&& phase) noexcept {
     try {
         try {
-            return RewriteUnguarded(lines, path, pairs);
+            return phase();
         } catch (const EFileChanged& failure) {
             return PassedOver(TPassOverReason::Changed, failure.Message());
         } catch (const EFCreateError& failure) {
@@ -83,14 +83,51 @@ TFileReport TBatchStep::Rewrite(TStringList& lines, const std::string& path,
     }
 }
 
-TFileReport TBatchStep::RewriteUnguarded(TStringList& lines, const std::string& path,
+TFileReport TBatchStep::Rewrite(TStringList& lines, const std::string& path,
+                                const TReplacePairs& pairs) noexcept {
+    const TFileReport prepared = Prepare(lines, path, pairs);
+    if (prepared.Outcome != TFileOutcome::Written) {
+        return prepared;
+    }
+    if (!Claim(lines)) {
+        return Report(TFileOutcome::Repeated);
+    }
+    return Commit(lines, path);
+}
+
+bool TBatchStep::IsWritten(const TStringList& lines) const {
+    const TFileStamp& file = lines.Loaded().Stamp;
+    const std::lock_guard<std::mutex> locked(FWrittenLock);
+    return lines.LoadedFromFile() && FWritten.count({file.Device, file.Inode}) != 0;
+}
+
+void TBatchStep::Remember(const TFileStamp& file) {
+    const std::lock_guard<std::mutex> locked(FWrittenLock);
+    FWritten.insert({file.Device, file.Inode});
+}
+
+bool TBatchStep::Claim(const TStringList& lines) {
+    if (!lines.LoadedFromFile()) {
+        return true;
+    }
+    const TFileStamp& file = lines.Loaded().Stamp;
+    const std::lock_guard<std::mutex> locked(FWrittenLock);
+    return FWritten.insert({file.Device, file.Inode}).second;
+}
+
+TFileReport TBatchStep::Prepare(TStringList& lines, const std::string& path,
+                                const TReplacePairs& pairs) noexcept {
+    return Guarded([&] { return PrepareUnguarded(lines, path, pairs); });
+}
+
+TFileReport TBatchStep::PrepareUnguarded(TStringList& lines, const std::string& path,
                                          const TReplacePairs& pairs) {
     const TFileContent& loaded = lines.Loaded();
     const bool fromFile = lines.LoadedFromFile();
     if (loaded.Problem == TReadProblem::LinkNotFollowed) {
         return PassedOver(TPassOverReason::LinkNotFollowed);
     }
-    if (fromFile && FWritten.count({loaded.Stamp.Device, loaded.Stamp.Inode}) != 0) {
+    if (IsWritten(lines)) {
         return Report(TFileOutcome::Repeated);
     }
     if (FDryRun && !FPassInDryRun) {
@@ -116,38 +153,43 @@ TFileReport TBatchStep::RewriteUnguarded(TStringList& lines, const std::string& 
         if (const int refusal = fromFile ? WriteBackRefusal(loaded) : 0) {
             return PassedOver(ReasonOf(refusal));
         }
-        if (fromFile) {
-            Remember(loaded.Stamp);
-        }
+    }
+    return Report(TFileOutcome::Written);
+}
+
+TFileReport TBatchStep::Commit(TStringList& lines, const std::string& path) noexcept {
+    if (FDryRun) {
         return Report(TFileOutcome::Written);
     }
-    if (FJournal != nullptr && fromFile) {
-        std::string scratch;
-        const std::string_view text = lines.TextToSave(scratch);
-        std::string why;
-        const std::uint32_t record = FJournal->RecordBefore(path, loaded, text, why);
-        if (record == 0) {
-            return PassedOver(TPassOverReason::NotJournalled, why);
-        }
-        TFileStamp written;
-        try {
-            written = WriteFileSafely(path, text, &loaded);
-        } catch (const EWriteError&) {
-            // The former content is back, or should be: the record stands, so that an undo
-            // puts it back whatever the file became.
-            throw;
-        } catch (...) {
-            FJournal->RecordNotWritten(record); // refused before its first byte
-            throw;
-        }
-        FJournal->RecordWritten(record, written);
-        Remember(written);
-    } else {
+    return Guarded([&] { return CommitUnguarded(lines, path); });
+}
+
+TFileReport TBatchStep::CommitUnguarded(TStringList& lines, const std::string& path) {
+    const TFileContent& loaded = lines.Loaded();
+    if (FJournal == nullptr || !lines.LoadedFromFile()) {
         Remember(lines.SaveLines(path));
+        return Report(TFileOutcome::Written);
     }
-    if (fromFile) {
-        Remember(loaded.Stamp);
+    std::string scratch;
+    const std::string_view text = lines.TextToSave(scratch);
+    std::string why;
+    const std::uint32_t record = FJournal->RecordBefore(path, loaded, text, why);
+    if (record == 0) {
+        return PassedOver(TPassOverReason::NotJournalled, why);
     }
+    TFileStamp written;
+    try {
+        written = WriteFileSafely(path, text, &loaded);
+    } catch (const EWriteError&) {
+        // The former content is back, or should be: the record stands, so that an undo puts
+        // it back whatever the file became.
+        throw;
+    } catch (...) {
+        FJournal->RecordNotWritten(record); // refused before its first byte
+        throw;
+    }
+    FJournal->RecordWritten(record, written);
+    Remember(written); // a new file where it was put in place of the old one
     return Report(TFileOutcome::Written);
 }
 

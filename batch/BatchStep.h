@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -78,6 +79,7 @@ public:
     // A new batch: the files of the one before may be written again. With journal, every
     // file is recorded there before it is written back, and not written when it cannot be.
     void BeginBatch(TBatchJournal* journal = nullptr) {
+        const std::lock_guard<std::mutex> locked(FWrittenLock);
         FWritten.clear();
         FJournal = journal;
     }
@@ -89,23 +91,38 @@ public:
     // Empties lines and loads the file into it. Raises EFOpenError.
     static void Load(TStringList& lines, const TFoundFile& file);
     // The pairs on every line, and the lines saved over the file at path when a search text
-    // occurred. Never raises.
+    // occurred. Never raises. It is the three phases below, one after the other.
     TFileReport Rewrite(TStringList& lines, const std::string& path,
                         const TReplacePairs& pairs) noexcept;
 
     // The three phases for one file. Raises EFOpenError.
     TFileReport Handle(TStringList& lines, const TFoundFile& file, const TBatchRules& rules);
 
+    // The phases of Rewrite, for batches that handle several files at once. Prepare runs
+    // the pass and answers Written for a file to be written back (in a dry run: would be)
+    // or what else became of it; Claim, called in walk order for each file to be written,
+    // answers whether it is the first path of this batch to that file (else it is Repeated);
+    // Commit writes a claimed file back (with its journal record). Prepare and Commit may
+    // run on several threads at once; none of them raises.
+    TFileReport Prepare(TStringList& lines, const std::string& path,
+                        const TReplacePairs& pairs) noexcept;
+    bool Claim(const TStringList& lines);
+    TFileReport Commit(TStringList& lines, const std::string& path) noexcept;
+
 private:
     using TFileId = std::pair<std::uint64_t, std::uint64_t>; // device, inode
 
-    TFileReport RewriteUnguarded(TStringList& lines, const std::string& path,
+    template <class F> static TFileReport Guarded(F&& phase) noexcept;
+    TFileReport PrepareUnguarded(TStringList& lines, const std::string& path,
                                  const TReplacePairs& pairs);
-    void Remember(const TFileStamp& file) { FWritten.insert({file.Device, file.Inode}); }
+    TFileReport CommitUnguarded(TStringList& lines, const std::string& path);
+    bool IsWritten(const TStringList& lines) const;
+    void Remember(const TFileStamp& file);
 
     const TCodePage& FCodePage;
     bool FDryRun;
     bool FPassInDryRun;
+    mutable std::mutex FWrittenLock;
     std::set<TFileId> FWritten;
     TBatchJournal* FJournal = nullptr;
 };
