@@ -9,6 +9,7 @@
 
 #include "about/Unit4.h"
 #include "app/AppTitle.h"
+#include "app/ProgramIcon.h"
 #include "app/Unit1.h"
 #include "platform/Signals.h"
 #include "widgets/Application.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     InstallQtTranslations();
     TApplicationObject application;
     application.SetTitle(QString::fromUtf8(kAppTitle));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/program.xpm")));
+    QApplication::setWindowIcon(ProgramIcon());
     TDialogs dialogs;
 
     auto mainWindow = std::make_unique<TForm1>(dialogs, application);
