@@ -1,11 +1,15 @@
 # What `cmake --install` adds beside the two programs (installed from app/ and cli/): the
-# desktop entry and the program icon at every size in the hicolor theme, where desktops look
-# for them, the manual pages and the bash completion. Paths follow GNUInstallDirs.
+# desktop entry, the AppStream metainfo, and the program icon at every size in the hicolor
+# theme, where desktops and software centres look for them, the manual pages and the bash
+# completion. Paths follow GNUInstallDirs.
 
 set(zr_resources ${PROJECT_SOURCE_DIR}/resources)
 set(zr_hicolor ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
-install(FILES ${zr_resources}/zeroraz.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${zr_resources}/example.zeroraz.Zeroraz.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${zr_resources}/example.zeroraz.Zeroraz.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The 32 x 32 picture is the 16-colour one the window shows; the others are drawn beside it.
 install(FILES ${zr_resources}/icons/zeroraz.png DESTINATION ${zr_hicolor}/32x32/apps)
