@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package zeroraz_<version>_amd64.deb in build-deb/ (DEB_BUILD_DIR
-# overrides): the two programs alone (Release, no tests) with Debian's hardening flags, put
-# together by cpack, then checked by lintian (errors fail; warnings are shown).
+# overrides): the two programs alone (Release, no tests) with all of Debian's hardening
+# flags, put together by cpack, then checked by lintian (errors fail; warnings are shown).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${DEB_BUILD_DIR:-$here/build-deb}
 "$here/scripts/install-deps.sh" --package
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CXXFLAGS LDFLAGS
