@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <QString>
 
@@ -15,11 +16,14 @@ bool IsSet(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
-bool HasPlatformArgument(int argc, char** argv) {
+// Qt's own arguments that choose the platform or the X display.
+bool HasDisplayArgument(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "-platform") == 0 || std::strcmp(arg, "--platform") == 0 ||
-            std::strncmp(arg, "-platform=", 10) == 0 || std::strncmp(arg, "--platform=", 11) == 0) {
+        std::string_view arg = argv[i];
+        if (arg.starts_with("--")) {
+            arg.remove_prefix(1);
+        }
+        if (arg == "-platform" || arg.starts_with("-platform=") || arg == "-display") {
             return true;
         }
     }
@@ -40,7 +44,7 @@ QString FirstLine(const QString& text) {
 
 void ExitUnlessDisplayNamed(int argc, char** argv) {
     if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM") ||
-        HasPlatformArgument(argc, argv)) {
+        HasDisplayArgument(argc, argv)) {
         return;
     }
     // A Wayland session may be reached without WAYLAND_DISPLAY (its default socket); let Qt

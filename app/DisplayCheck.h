@@ -9,8 +9,8 @@
 // status 1.
 
 // Before QApplication: ends the program when no display is named (neither DISPLAY nor
-// WAYLAND_DISPLAY) and nothing else decides where the window goes (QT_QPA_PLATFORM, a
-// -platform argument or a Wayland session).
+// WAYLAND_DISPLAY) and nothing else decides where the window goes (QT_QPA_PLATFORM, Qt's
+// -platform or -display argument, or a Wayland session).
 void ExitUnlessDisplayNamed(int argc, char** argv);
 
 // Lives while QApplication is built and holds Qt's messages meanwhile. Should the platform

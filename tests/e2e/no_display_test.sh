@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window program where no display can be reached: one line on stderr, nothing on stdout,
-# exit status 1 (not Qt's abort). Once with no display named at all, once with a named X
-# display that has no server; and on the offscreen platform it still starts and runs.
+# exit status 1 (not Qt's abort). Once with no display named at all, once with an X display
+# named (in DISPLAY, and by Qt's -display argument) that has no server; and on the offscreen
+# platform it still starts and runs.
 #   no_display_test.sh PROGRAM
 set -euo pipefail
 
@@ -28,13 +29,21 @@ for n in $(seq 9000 9099); do
 done
 [[ -n $free_display ]] || fail "no free display number in :9000 to :9099"
 
-# expect_one_line CASE ENV...
+# expect_one_line CASE [ENV...] [-- ARG...]
 expect_one_line() {
     local name=$1
     shift
+    local environment=() arguments=()
+    while [[ $# -gt 0 && $1 != -- ]]; do
+        environment+=("$1")
+        shift
+    done
+    [[ $# -gt 0 ]] && shift
+    arguments=("$@")
     local status=0
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
-        XDG_CONFIG_HOME="$work/config" "$@" "$program" >"$work/out" 2>"$work/err" || status=$?
+        XDG_CONFIG_HOME="$work/config" "${environment[@]}" "$program" "${arguments[@]}" \
+        >"$work/out" 2>"$work/err" || status=$?
     [[ $status -eq 1 ]] || fail "$name: exit status $status, stderr: $(cat "$work/err")"
     [[ $(wc -l <"$work/err") -eq 1 ]] || fail "$name: stderr is not one line: $(cat "$work/err")"
     [[ ! -s $work/out ]] || fail "$name: wrote to stdout: $(cat "$work/out")"
@@ -42,6 +51,7 @@ expect_one_line() {
 }
 expect_one_line "no display named"
 expect_one_line "a display without a server" DISPLAY="$free_display"
+expect_one_line "a display argument without a server" -- -display "$free_display"
 
 # Offscreen, the window opens and the program keeps running until it is stopped.
 status=0
