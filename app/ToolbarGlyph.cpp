@@ -4,10 +4,13 @@
 #include <QImage>
 #include <QPixmap>
 
-QIcon ToolbarGlyph(const QString& resourcePath) {
+namespace {
+
+// Adds one strip's two pictures to the icon; false when the strip cannot be read.
+bool AddStrip(QIcon& icon, const QString& resourcePath) {
     QImage picture(resourcePath);
     if (picture.isNull()) {
-        return {};
+        return false;
     }
     picture = picture.convertToFormat(QImage::Format_ARGB32);
     const QRgb transparent = picture.pixel(0, picture.height() - 1);
@@ -20,9 +23,27 @@ QIcon ToolbarGlyph(const QString& resourcePath) {
         }
     }
     const int half = picture.width() / 2;
-    QIcon icon;
     icon.addPixmap(QPixmap::fromImage(picture.copy(0, 0, half, picture.height())), QIcon::Normal);
     icon.addPixmap(QPixmap::fromImage(picture.copy(half, 0, half, picture.height())),
                    QIcon::Disabled);
+    return true;
+}
+
+// "name.xpm" -> "name@2x.xpm"
+QString DoubleSizePath(const QString& resourcePath) {
+    const qsizetype dot = resourcePath.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? resourcePath + QStringLiteral("@2x")
+                   : resourcePath.left(dot) + QStringLiteral("@2x") + resourcePath.mid(dot);
+}
+
+} // namespace
+
+QIcon ToolbarGlyph(const QString& resourcePath) {
+    QIcon icon;
+    if (!AddStrip(icon, resourcePath)) {
+        return {};
+    }
+    // Qt picks the 32 x 32 pictures where a button's 16 x 16 is drawn at 200 %.
+    AddStrip(icon, DoubleSizePath(resourcePath));
     return icon;
 }

@@ -13,6 +13,7 @@
 #include "about/MakerDetails.h"
 #include "app/AppTitle.h"
 #include "app/EditRuleFields.h"
+#include "app/ProgramIcon.h"
 #include "app/ToolbarGlyph.h"
 #include "platform/CodePage.h"
 #include "settings/Settings.h"
@@ -50,7 +51,7 @@ TForm1::TForm1(TDialogs& dialogs, TApplicationObject& application, QWidget* pare
     setWindowTitle(QString::fromUtf8(kAppTitle) + QStringLiteral(" —主页: ") +
                    QString::fromUtf8(kMakerHomePage) + QStringLiteral(" QQ:") +
                    QString::fromUtf8(kMakerQQNumber));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/program.xpm")));
+    setWindowIcon(ProgramIcon());
     setFont(SongFont());
     BuildStatusBar();
     ui->StatusBar2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

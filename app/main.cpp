@@ -9,6 +9,8 @@
 
 #include "about/Unit4.h"
 #include "app/AppTitle.h"
+#include "app/DisplayCheck.h"
+#include "app/ProgramIcon.h"
 #include "app/Unit1.h"
 #include "platform/Signals.h"
 #include "widgets/Application.h"
@@ -18,7 +20,12 @@
 #include "widgets/SongFont.h"
 
 int main(int argc, char** argv) {
+    ExitUnlessDisplayNamed(argc, argv);
+    // Wayland desktops find the menu entry, and with it the icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.zeroraz.Zeroraz"));
+    TPlatformStartGuard platformStart;
     QApplication app(argc, argv);
+    platformStart.Release();
     // The program ends when the main window closes, not when its last visible window does:
     // the main window may be hidden in the tray while the about window closes.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -27,7 +34,7 @@ int main(int argc, char** argv) {
     InstallQtTranslations();
     TApplicationObject application;
     application.SetTitle(QString::fromUtf8(kAppTitle));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/program.xpm")));
+    QApplication::setWindowIcon(ProgramIcon());
     TDialogs dialogs;
 
     auto mainWindow = std::make_unique<TForm1>(dialogs, application);

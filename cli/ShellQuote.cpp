@@ -162,7 +162,11 @@ std::string ShellEscaped(std::string_view text) {
     }
     // A single quote among nothing that double quotes would change: the shorter "a'b".
     if (hasSingleQuote && !hasEscape && doubleQuoteSafe) {
-        return "\"" + std::string(text) + "\"";
+        // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about `"\"" + std::string`.
+        std::string quoted = "\"";
+        quoted += text;
+        quoted += '"';
+        return quoted;
     }
     std::string out = "'";
     bool inEscape = false; // inside a $'...' run, which a plain piece must close first

@@ -1,12 +1,23 @@
 # What `cmake --install` adds beside the two programs (installed from app/ and cli/): the
-# desktop entry and the program icon in the hicolor theme, where desktops look for them, the
-# manual pages and the bash completion.
-include(GNUInstallDirs)
+# desktop entry, the AppStream metainfo, and the program icon at every size in the hicolor
+# theme, where desktops and software centres look for them, the manual pages and the bash
+# completion. Paths follow GNUInstallDirs.
 
-install(FILES ${PROJECT_SOURCE_DIR}/resources/zeroraz.desktop
+set(zr_resources ${PROJECT_SOURCE_DIR}/resources)
+set(zr_hicolor ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+
+install(FILES ${zr_resources}/example.zeroraz.Zeroraz.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/zeroraz.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+install(FILES ${zr_resources}/example.zeroraz.Zeroraz.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The 32 x 32 picture is the 16-colour one the window shows; the others are drawn beside it.
+install(FILES ${zr_resources}/icons/zeroraz.png DESTINATION ${zr_hicolor}/32x32/apps)
+foreach(size 16 22 24 48 64 128 256)
+    install(FILES ${zr_resources}/icons/zeroraz-${size}.png
+        DESTINATION ${zr_hicolor}/${size}x${size}/apps RENAME zeroraz.png)
+endforeach()
+install(FILES ${zr_resources}/icons/zeroraz.svg DESTINATION ${zr_hicolor}/scalable/apps)
 
 # The manual pages, and the bash completion of zeroraz-cli under the name bash-completion
 # loads it by (the command's own name).

@@ -1,7 +1,13 @@
 # Helpers that give every project target the same warnings, and give the
 # toolkit-free core a second, sanitized build for its tests.
 
-set(ZR_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# Warnings are errors for the project's developers and CI (scripts/test.sh turns this on), not
+# for someone who only builds the programs with another compiler or other flags.
+option(ZR_WERROR "Treat compiler warnings as errors" OFF)
+set(ZR_WARNINGS -Wall -Wextra -Wpedantic)
+if(ZR_WERROR)
+    list(APPEND ZR_WARNINGS -Werror)
+endif()
 set(ZR_SANITIZERS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
 
 function(zr_warnings target)

@@ -155,7 +155,7 @@ TFileContent ReadWholeFile(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty()) {
-        name = ".";
+        name.push_back('.'); // not `name = "."`, which GCC 12 at -O3 warns about (-Wrestrict)
     }
     if (slash == std::string::npos) {
         return ReadWholeFileAt(AT_FDCWD, name.c_str(), path);

@@ -1,18 +1,42 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build, the program and the tests need and
-# the machine lacks. Runs apt only when something is missing; uses sudo when not root.
+# Installs, from Debian's packages, what the machine lacks of:
+#   (always)   building and running the two programs;
+#   --package  building and checking the Debian package (scripts/package.sh);
+#   --tests    building and running the tests, which build and check the package too.
+# Further arguments are more package names. Runs apt only when something is missing; uses sudo
+# when not root.
+#   install-deps.sh [--package] [--tests] [PACKAGE...]
 set -euo pipefail
 
-packages=(
+programs=(
     build-essential cmake ninja-build pkg-config
-    libgtest-dev libgmock-dev libcli11-dev
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libcli11-dev qt6-base-dev qt6-base-dev-tools libgl-dev
+    # What the window needs at run time: Chinese fonts and Qt's own translations.
     fonts-wqy-microhei fonts-arphic-uming qt6-translations-l10n
+)
+package=(
+    dpkg-dev file lintian appstream desktop-file-utils
+)
+tests=(
+    libgtest-dev libgmock-dev
     groff-base man-db
-    xvfb xauth openbox trayer xdotool imagemagick x11-utils desktop-file-utils locales
+    xvfb xauth openbox trayer xdotool imagemagick x11-utils locales
     btrfs-progs
 )
-[[ $# -gt 0 ]] && packages+=("$@")
+
+packages=("${programs[@]}")
+while [[ $# -gt 0 ]]; do
+    case $1 in
+    --package) packages+=("${package[@]}") ;;
+    --tests) packages+=("${package[@]}" "${tests[@]}") ;;
+    -*)
+        echo "usage: $0 [--package] [--tests] [PACKAGE...]" >&2
+        exit 2
+        ;;
+    *) packages+=("$1") ;;
+    esac
+    shift
+done
 
 missing=()
 for p in "${packages[@]}"; do

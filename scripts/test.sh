@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test through ctest.
+# Installs what is missing, builds with warnings as errors, and runs every test through ctest.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/install-deps.sh"
+"$here/scripts/install-deps.sh" --tests
 "$here/scripts/install-test-locale.sh"
-"$here/scripts/build.sh"
+"$here/scripts/build.sh" -DZR_WERROR=ON
 build=${BUILD_DIR:-$here/build}
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -50,7 +50,9 @@ TRun RunCli(const TTempDir& dir, const std::vector<std::string>& args,
                           " XDG_STATE_HOME=" + Quote(dir / "state") + " timeout 30 " +
                           Quote(ZERORAZ_CLI);
     for (const std::string& arg : args) {
-        command += " " + Quote(arg);
+        // Two appends: GCC 12 at -O3 warns (-Wrestrict) about `" " + Quote(arg)`.
+        command += ' ';
+        command += Quote(arg);
     }
     command += " >" + Quote(stdoutTo.empty() ? out : stdoutTo) + " 2>" + Quote(err);
     const int status = std::system(command.c_str());
@@ -162,7 +164,8 @@ TEST(Cli, BadUsageExitsWithTwo) {
     for (const auto& args : usages) {
         std::string joined;
         for (const std::string& arg : args) {
-            joined += " " + Quote(arg);
+            joined += ' ';
+            joined += Quote(arg);
         }
         const int status =
             std::system((Quote(ZERORAZ_CLI) + joined + " >/dev/null 2>/dev/null").c_str());

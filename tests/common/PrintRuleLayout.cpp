@@ -23,7 +23,9 @@ void PrintFields(const char* name, TRuleRole role) {
     std::string numbers;
     for (const TRuleField& field : kRuleFieldsByRole) {
         if (field.Role == role) {
-            numbers += (numbers.empty() ? "" : " ") + std::to_string(field.EditNumber);
+            // Two appends: GCC 12 at -O3 warns (-Wrestrict) about `" " + std::to_string(...)`.
+            numbers += numbers.empty() ? "" : " ";
+            numbers += std::to_string(field.EditNumber);
         }
     }
     std::printf("%s=(%s)\n", name, numbers.c_str());

@@ -30,8 +30,8 @@ for program in zeroraz zeroraz-cli; do
         fail "bin/$program is not installed as a program"
 done
 
-entry=$prefix/share/applications/zeroraz.desktop
-[[ -f $entry ]] || fail "share/applications/zeroraz.desktop is not installed"
+entry=$prefix/share/applications/example.zeroraz.Zeroraz.desktop
+[[ -f $entry ]] || fail "share/applications/example.zeroraz.Zeroraz.desktop is not installed"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$entry" || fail "the installed desktop entry is not valid"
 fi

@@ -150,7 +150,7 @@ e2e_start_desktop() {
     local tool
     for tool in Xvfb openbox trayer xdotool xwininfo xprop import; do
         command -v "$tool" >/dev/null ||
-            e2e_skip "$tool is not installed (scripts/install-deps.sh installs it)"
+            e2e_skip "$tool is not installed (scripts/install-deps.sh --tests installs it)"
     done
 
     # Nothing of the user's own desktop may reach the programs started here.
