@@ -107,21 +107,21 @@ void TBatchStep::Remember(const TFileStamp& file) {
 }
 
 bool TBatchStep::Claim(const TStringList& lines) {
-    if (!lines.LoadedFromFile()) {
-        return true;
-    }
-    const TFileStamp& file = lines.Loaded().Stamp;
+    return !lines.LoadedFromFile() || Claim(lines.Loaded().Stamp);
+}
+
+bool TBatchStep::Claim(const TFileStamp& file) {
     const std::lock_guard<std::mutex> locked(FWrittenLock);
     return FWritten.insert({file.Device, file.Inode}).second;
 }
 
 TFileReport TBatchStep::Prepare(TStringList& lines, const std::string& path,
-                                const TReplacePairs& pairs) noexcept {
+                                const TReplacePairs& pairs) const noexcept {
     return Guarded([&] { return PrepareUnguarded(lines, path, pairs); });
 }
 
 TFileReport TBatchStep::PrepareUnguarded(TStringList& lines, const std::string& path,
-                                         const TReplacePairs& pairs) {
+                                         const TReplacePairs& pairs) const {
     const TFileContent& loaded = lines.Loaded();
     const bool fromFile = lines.LoadedFromFile();
     if (loaded.Problem == TReadProblem::LinkNotFollowed) {
@@ -158,39 +158,74 @@ TFileReport TBatchStep::PrepareUnguarded(TStringList& lines, const std::string& 
 }
 
 TFileReport TBatchStep::Commit(TStringList& lines, const std::string& path) noexcept {
-    if (FDryRun) {
-        return Report(TFileOutcome::Written);
-    }
-    return Guarded([&] { return CommitUnguarded(lines, path); });
+    std::vector<TFileReport> reports = CommitAll({{&lines, &path}});
+    return std::move(reports.front());
 }
 
-TFileReport TBatchStep::CommitUnguarded(TStringList& lines, const std::string& path) {
-    const TFileContent& loaded = lines.Loaded();
-    if (FJournal == nullptr || !lines.LoadedFromFile()) {
-        Remember(lines.SaveLines(path));
-        return Report(TFileOutcome::Written);
+std::vector<TFileReport> TBatchStep::CommitAll(const std::vector<TCommitItem>& files) noexcept {
+    std::vector<TFileReport> reports(files.size(), Report(TFileOutcome::Written));
+    if (FDryRun) {
+        return reports;
     }
-    std::string scratch;
-    const std::string_view text = lines.TextToSave(scratch);
-    std::string why;
-    const std::uint32_t record = FJournal->RecordBefore(path, loaded, text, why);
-    if (record == 0) {
-        return PassedOver(TPassOverReason::NotJournalled, why);
-    }
-    TFileStamp written;
     try {
-        written = WriteFileSafely(path, text, &loaded);
-    } catch (const EWriteError&) {
-        // The former content is back, or should be: the record stands, so that an undo puts
-        // it back whatever the file became.
-        throw;
+        // Files not read from a disk (and every file without a journal) are written plainly.
+        std::vector<std::size_t> journalled;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (FJournal != nullptr && files[i].Lines->LoadedFromFile()) {
+                journalled.push_back(i);
+            } else {
+                reports[i] = Guarded([&] {
+                    Remember(files[i].Lines->SaveLines(*files[i].Path));
+                    return Report(TFileOutcome::Written);
+                });
+            }
+        }
+        if (journalled.empty()) {
+            return reports;
+        }
+        // Their journal records first, all in one write, and each file after.
+        std::vector<std::string> scratch(files.size());
+        std::vector<std::string_view> texts(files.size());
+        std::vector<TBatchJournal::TRecordRequest> requests;
+        for (const std::size_t i : journalled) {
+            texts[i] = files[i].Lines->TextToSave(scratch[i]);
+            requests.push_back({files[i].Path, &files[i].Lines->Loaded(), texts[i]});
+        }
+        std::string why;
+        const std::uint32_t first = FJournal->RecordBefore(requests, why);
+        for (std::size_t n = 0; n < journalled.size(); ++n) {
+            const std::size_t i = journalled[n];
+            if (first == 0) {
+                reports[i] = PassedOver(TPassOverReason::NotJournalled, why);
+                continue;
+            }
+            const std::uint32_t record = first + static_cast<std::uint32_t>(n);
+            reports[i] = Guarded([&] {
+                TFileStamp written;
+                try {
+                    written = WriteFileSafely(*files[i].Path, texts[i], &files[i].Lines->Loaded());
+                } catch (const EWriteError&) {
+                    // The former content is back, or should be: the record stands, so that an
+                    // undo puts it back whatever the file became.
+                    throw;
+                } catch (...) {
+                    FJournal->RecordNotWritten(record); // refused before its first byte
+                    throw;
+                }
+                FJournal->RecordWritten(record, written);
+                Remember(written); // a new file where it was put in place of the old one
+                return Report(TFileOutcome::Written);
+            });
+        }
     } catch (...) {
-        FJournal->RecordNotWritten(record); // refused before its first byte
-        throw;
+        // No memory even to keep the records: nothing more is written.
+        for (TFileReport& report : reports) {
+            if (report.Outcome == TFileOutcome::Written) {
+                report = PassedOver(TPassOverReason::OutOfMemory);
+            }
+        }
     }
-    FJournal->RecordWritten(record, written);
-    Remember(written); // a new file where it was put in place of the old one
-    return Report(TFileOutcome::Written);
+    return reports;
 }
 
 TFileReport TBatchStep::Handle(TStringList& lines, const TFoundFile& file,

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/WholeFile.h"
 #include "text/Filter.h"
@@ -105,17 +106,24 @@ public:
     // Commit writes a claimed file back (with its journal record). Prepare and Commit may
     // run on several threads at once; none of them raises.
     TFileReport Prepare(TStringList& lines, const std::string& path,
-                        const TReplacePairs& pairs) noexcept;
+                        const TReplacePairs& pairs) const noexcept;
     bool Claim(const TStringList& lines);
+    // The same for the file of that stamp (where the lines are gone already).
+    bool Claim(const TFileStamp& file);
     TFileReport Commit(TStringList& lines, const std::string& path) noexcept;
+    // Commit for several claimed files at once: their journal records go in one write.
+    struct TCommitItem {
+        TStringList* Lines;
+        const std::string* Path;
+    };
+    std::vector<TFileReport> CommitAll(const std::vector<TCommitItem>& files) noexcept;
 
 private:
     using TFileId = std::pair<std::uint64_t, std::uint64_t>; // device, inode
 
     template <class F> static TFileReport Guarded(F&& phase) noexcept;
     TFileReport PrepareUnguarded(TStringList& lines, const std::string& path,
-                                 const TReplacePairs& pairs);
-    TFileReport CommitUnguarded(TStringList& lines, const std::string& path);
+                                 const TReplacePairs& pairs) const;
     bool IsWritten(const TStringList& lines) const;
     void Remember(const TFileStamp& file);
 

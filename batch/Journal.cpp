@@ -32,6 +32,7 @@ constexpr char kNotWritten = 'N';
 constexpr const char* kJournalSuffix = ".journal";
 constexpr const char* kIndexSuffix = ".index";
 constexpr const char* kIndexFirstLine = "zeroraz batch 1";
+constexpr std::uint64_t kAllocationChunk = std::uint64_t{16} << 20;
 
 // ---- little-endian fields ---------------------------------------------------------------
 
@@ -420,22 +421,34 @@ void TBatchJournal::AddPending(char type, std::uint32_t sequence, std::string_vi
                                     fields, {}));
 }
 
-bool TBatchJournal::Append(char type, std::uint32_t sequence, std::string_view fields,
-                           std::string_view content) {
-    std::string header;
-    EncodeHeader(header, type, sequence, fields.size() + content.size());
-    std::string trailer;
-    PutU32(trailer,
-           RecordChecksum(std::string_view(header).substr(sizeof kMagic), fields, content));
-    std::vector<iovec> pieces = {
-        {FPending.data(), FPending.size()},
-        {header.data(), header.size()},
-        {const_cast<char*>(fields.data()), fields.size()},
-        {const_cast<char*>(content.data()), content.size()},
-        {trailer.data(), trailer.size()},
-    };
-    const std::uint64_t size =
-        FPending.size() + header.size() + fields.size() + content.size() + trailer.size();
+bool TBatchJournal::Append(std::vector<TOutgoing> records) {
+    // What is pending goes first, then each record: header, fields, content, checksum.
+    std::vector<std::string> frames;
+    frames.reserve(2 * records.size());
+    std::vector<iovec> pieces = {{FPending.data(), FPending.size()}};
+    std::uint64_t size = FPending.size();
+    for (const TOutgoing& record : records) {
+        std::string& header = frames.emplace_back();
+        EncodeHeader(header, record.Type, record.Sequence,
+                     record.Fields.size() + record.Content.size());
+        std::string& trailer = frames.emplace_back();
+        PutU32(trailer, RecordChecksum(std::string_view(header).substr(sizeof kMagic),
+                                       record.Fields, record.Content));
+        pieces.push_back({header.data(), header.size()});
+        pieces.push_back({const_cast<char*>(record.Fields.data()), record.Fields.size()});
+        pieces.push_back({const_cast<char*>(record.Content.data()), record.Content.size()});
+        pieces.push_back({trailer.data(), trailer.size()});
+        size += header.size() + record.Fields.size() + record.Content.size() + trailer.size();
+    }
+    // Room is taken for many records at once: appending to blocks already allocated costs
+    // less than taking each block as it is reached. What is left over goes at the end.
+    if (FEnd + size > FAllocated) {
+        const std::uint64_t chunk = std::max<std::uint64_t>(size, kAllocationChunk);
+        if (::fallocate(FFile.Get(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(FEnd),
+                        static_cast<off_t>(chunk)) == 0) {
+            FAllocated = FEnd + chunk;
+        }
+    }
     if (!WriteAllAt(FFile.Get(), FEnd, std::move(pieces))) {
         // A record cut short is no record: the journal ends where the last whole one did.
         [[maybe_unused]] const int ignored = ::ftruncate(FFile.Get(), static_cast<off_t>(FEnd));
@@ -448,27 +461,40 @@ bool TBatchJournal::Append(char type, std::uint32_t sequence, std::string_view f
 
 std::uint32_t TBatchJournal::RecordBefore(const std::string& path, const TFileContent& loaded,
                                           std::string_view newContent, std::string& why) {
-    std::string fields;
-    const std::string absolute = Absolute(path);
-    PutU32(fields, static_cast<std::uint32_t>(absolute.size()));
-    fields += absolute;
-    PutStamp(fields, loaded.Stamp);
-    PutU32(fields, loaded.Mode);
-    PutU32(fields, loaded.Owner);
-    PutU32(fields, 0); // group: kept by the write-back itself
-    PutU64(fields, newContent.size());
-    PutU32(fields, Checksum(newContent));
+    return RecordBefore({{&path, &loaded, newContent}}, why);
+}
+
+std::uint32_t TBatchJournal::RecordBefore(const std::vector<TRecordRequest>& files,
+                                          std::string& why) {
+    std::vector<std::string> fields(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const TRecordRequest& file = files[i];
+        const std::string absolute = Absolute(*file.Path);
+        PutU32(fields[i], static_cast<std::uint32_t>(absolute.size()));
+        fields[i] += absolute;
+        PutStamp(fields[i], file.Loaded->Stamp);
+        PutU32(fields[i], file.Loaded->Mode);
+        PutU32(fields[i], file.Loaded->Owner);
+        PutU32(fields[i], 0); // group: kept by the write-back itself
+        PutU64(fields[i], file.NewContent.size());
+        PutU32(fields[i], Checksum(file.NewContent));
+    }
     const std::lock_guard<std::mutex> locked(FLock);
     if (!Open(why)) {
         return 0;
     }
-    const std::uint32_t sequence = ++FSequence;
-    if (!Append(kBefore, sequence, fields, loaded.Bytes)) {
+    const std::uint32_t first = FSequence + 1;
+    std::vector<TOutgoing> records;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        records.push_back(
+            {kBefore, first + static_cast<std::uint32_t>(i), fields[i], files[i].Loaded->Bytes});
+    }
+    if (!Append(std::move(records))) {
         why = std::string("cannot write the journal: ") + std::strerror(errno);
-        --FSequence;
         return 0;
     }
-    return sequence;
+    FSequence += static_cast<std::uint32_t>(files.size());
+    return first;
 }
 
 void TBatchJournal::RecordWritten(std::uint32_t record, const TFileStamp& written) {
@@ -500,6 +526,8 @@ void TBatchJournal::Close() {
         }
         FPending.clear();
     }
+    // The room taken ahead and not used is given back.
+    [[maybe_unused]] const int ignored = ::ftruncate(FFile.Get(), static_cast<off_t>(FEnd));
     FFile.Reset();
     FIndex.Files = std::max<long long>(FIndex.Files, 0);
     FIndex.State = TBatchIndex::TState::Complete;

@@ -79,6 +79,14 @@ public:
     // the file must then not be written.
     std::uint32_t RecordBefore(const std::string& path, const TFileContent& loaded,
                                std::string_view newContent, std::string& why);
+    // The same for several files at once, in one write: the first number, the others
+    // following it in order; 0 when none could be made.
+    struct TRecordRequest {
+        const std::string* Path;
+        const TFileContent* Loaded;
+        std::string_view NewContent;
+    };
+    std::uint32_t RecordBefore(const std::vector<TRecordRequest>& files, std::string& why);
     // After the file of record: written (now what written says), or not. These short notes
     // go to the disk with the next record (or the batch's end): a batch killed before
     // then takes that file for one whose write had begun.
@@ -91,9 +99,15 @@ public:
 
 private:
     bool Open(std::string& why);
-    // Appends the record with what is pending before it; false when that fails.
-    bool Append(char type, std::uint32_t sequence, std::string_view fields,
-                std::string_view content);
+    struct TOutgoing {
+        char Type;
+        std::uint32_t Sequence;
+        std::string_view Fields;
+        std::string_view Content;
+    };
+    // Appends the records with what is pending before them, in one write; false when that
+    // fails (and nothing of them stands).
+    bool Append(std::vector<TOutgoing> records);
     void AddPending(char type, std::uint32_t sequence, std::string_view fields);
     // The path as an undo from any directory finds it again.
     std::string Absolute(const std::string& path) const;
@@ -105,6 +119,7 @@ private:
     std::mutex FLock;
     TFd FFile;
     std::uint64_t FEnd = 0;
+    std::uint64_t FAllocated = 0;
     std::string FPending;
     std::uint32_t FSequence = 0;
     bool FTried = false;

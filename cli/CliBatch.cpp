@@ -45,11 +45,15 @@ TCliBatch::TCliBatch(TOptions options, const TCodePage& codePage)
         FProgress.Show(directory);
     };
     FScan.OnLinkNotFollowed = [this](TObject*, const std::string& path) {
-        ++FPassedOverCount;
-        TFileReport report;
-        report.Outcome = TFileOutcome::PassedOver;
-        report.Reason = TPassOverReason::LinkNotFollowed;
-        ReportPassedOver(report, path);
+        const TFileReport report{TFileOutcome::PassedOver, TPassOverReason::LinkNotFollowed, {}};
+        if (FParallel) {
+            TParallelFiles::TPrepared known;
+            known.Path = path;
+            known.Report = report;
+            FParallel->AddKnown(std::move(known));
+        } else {
+            Publish(report, path, FLines);
+        }
     };
 }
 
@@ -68,16 +72,31 @@ void TCliBatch::Run(const std::string& directory) {
                         FOptions.JournalLimits);
     }
     FStep.BeginBatch(journal ? &*journal : nullptr);
+    if (FOptions.Jobs > 1) {
+        FParallel = std::make_unique<TParallelFiles>(
+            FStep, FOptions.Rules.Pairs, FOptions.Jobs,
+            TParallelFiles::DefaultLimits(FOptions.Jobs), !FOptions.DryRun || FOptions.Diff,
+            [this](TParallelFiles::TPrepared& file) { return Decide(file); },
+            [this](TParallelFiles::TPrepared& file) { Deliver(file); });
+    }
     FScan.SetStartDirectory(directory);
     try {
         FScan.Execute();
+        if (FParallel) {
+            FParallel->Finish();
+        }
     } catch (...) {
+        FParallel.reset(); // the workers stop; a file being written is finished first
         FStep.EndBatch();
         FProgress.End();
         throw;
     }
+    FParallel.reset();
     FStep.EndBatch();
     FProgress.End();
+    if (std::fflush(FOptions.Output) != 0) {
+        throw EBatchEnded(std::string("cannot list on standard output: ") + std::strerror(errno));
+    }
 }
 
 std::string TCliBatch::Summary() const {
@@ -91,6 +110,13 @@ std::string TCliBatch::Summary() const {
 
 void TCliBatch::FileFound(const std::string& fileName) {
     StopIfInterrupted();
+    if (FParallel) {
+        if (TBatchStep::Matches(fileName, FOptions.Rules.Filters)) {
+            FParallel->Add({fileName, FScan.FoundFileDirectoryHandle(), FScan.FoundFileName(),
+                            FScan.FoundFileKind()});
+        }
+        return;
+    }
     TFileReport report;
     try {
         report = FStep.Handle(FLines,
@@ -105,10 +131,48 @@ void TCliBatch::FileFound(const std::string& fileName) {
         }
         throw EBatchEnded(message);
     }
+    Publish(report, fileName, FLines);
+}
+
+bool TCliBatch::Decide(TParallelFiles::TPrepared& file) {
+    if (file.Unreadable || file.OutOfMemory) {
+        return false;
+    }
+    if (const int signal = Interruption()) {
+        file.Interrupted = signal; // the batch stops before this file
+        return false;
+    }
+    if (file.Report.Outcome == TFileOutcome::Written) {
+        // Claimed here, in walk order: of several paths to one file the first is written.
+        if (!FStep.Claim(file.Stamp)) {
+            file.Report = {TFileOutcome::Repeated, TPassOverReason::None, {}};
+        } else {
+            file.Commit = !FOptions.DryRun;
+        }
+    }
+    return true;
+}
+
+void TCliBatch::Deliver(TParallelFiles::TPrepared& file) {
+    if (file.Unreadable) {
+        throw EBatchEnded(ShownMessage(file.Message, file.Path));
+    }
+    if (file.OutOfMemory) {
+        throw std::bad_alloc();
+    }
+    if (file.Interrupted != 0) {
+        throw EInterrupted(file.Interrupted);
+    }
+    static const TStringList kNoLines;
+    Publish(file.Report, file.Path, file.Lines ? *file.Lines : kNoLines);
+}
+
+void TCliBatch::Publish(const TFileReport& report, const std::string& fileName,
+                        const TStringList& lines) {
     if (report.Outcome == TFileOutcome::Written) {
         ++FWrittenCount;
         if (FOptions.Diff) {
-            ShowDiff(fileName);
+            ShowDiff(fileName, lines);
         } else {
             List(fileName);
         }
@@ -142,8 +206,11 @@ void TCliBatch::List(const std::string& path) {
         listed = std::fwrite(shown.data(), 1, shown.size(), FOptions.Output) == shown.size() &&
                  std::fputc('\n', FOptions.Output) != EOF;
     }
-    // Each path as soon as its file is written, so that a failed listing is seen at once.
-    listed = std::fflush(FOptions.Output) == 0 && listed;
+    // Each path as soon as its file is written, so that a failed listing is seen before
+    // another file is written; a dry run writes nothing and lists as fast as it can.
+    if (!FOptions.DryRun || FOutputOnTerminal) {
+        listed = std::fflush(FOptions.Output) == 0 && listed;
+    }
     const int error = errno;
     if (FOutputOnTerminal) {
         FProgress.Restore();
@@ -154,11 +221,11 @@ void TCliBatch::List(const std::string& path) {
     }
 }
 
-void TCliBatch::ShowDiff(const std::string& path) {
+void TCliBatch::ShowDiff(const std::string& path, const TStringList& lines) {
     const TCodePage* terminal = FOptions.Terminal;
     const bool convert = terminal != nullptr && terminal->Name() != FCodePage.Name();
     const std::string diff = UnifiedDiff(
-        ShellEscaped(path), FLines.LoadedText(), FLines.Text(),
+        ShellEscaped(path), lines.LoadedText(), lines.Text(),
         [&](std::string_view line) {
             return convert ? terminal->FromUtf8(FCodePage.ToUtf8(line)) : std::string(line);
         },

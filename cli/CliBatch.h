@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "batch/BatchStep.h"
 #include "batch/Journal.h"
+#include "cli/ParallelFiles.h"
 #include "cli/ProgressLine.h"
 #include "scan/DiskScan.h"
 #include "text/StringList.h"
@@ -35,6 +37,10 @@ public:
         bool Diff = false;
         bool Colour = false;
         const TCodePage* Terminal = nullptr;
+        // How many files are handled at once: 1 handles them one after the other, as the
+        // window does; more read, pass and write them on that many threads, with the same
+        // output in the same order.
+        unsigned Jobs = 1;
         // Where each batch's journal goes (none when empty, and in a dry run) and how many are
         // kept.
         std::string JournalDirectory;
@@ -57,8 +63,12 @@ public:
 private:
     void FileFound(const std::string& fileName);
     void StopIfInterrupted() const;
+    // What became of one file, as the user sees it: listed, shown, reported, counted.
+    void Publish(const TFileReport& report, const std::string& path, const TStringList& lines);
+    bool Decide(TParallelFiles::TPrepared& file);
+    void Deliver(TParallelFiles::TPrepared& file);
     void List(const std::string& path);
-    void ShowDiff(const std::string& path);
+    void ShowDiff(const std::string& path, const TStringList& lines);
     void ReportPassedOver(const TFileReport& report, const std::string& path);
 
     TOptions FOptions;
@@ -66,6 +76,7 @@ private:
     TBatchStep FStep;
     TDiskScan FScan;
     TStringList FLines;
+    std::unique_ptr<TParallelFiles> FParallel;
     TProgressLine FProgress;
     bool FOutputOnTerminal;
     long long FWrittenCount = 0;

@@ -97,6 +97,7 @@ bool ReadCommandLine(int argc, const char* const* argv, const std::string& setti
     CLI::Option* codePage = app.add_option("--code-page", line.CodePage);
     app.add_flag("--diff", line.Diff);
     app.add_flag("--no-journal", line.NoJournal);
+    CLI::Option* jobs = app.add_option("-j,--jobs", line.Jobs)->check(CLI::PositiveNumber);
     app.add_flag("--history", line.History);
     CLI::Option* undo = app.add_option("--undo", line.UndoBatch)->expected(0, 1);
     CLI::Option* operands = app.add_option("DIRECTORY", line.Directories);
@@ -113,7 +114,8 @@ bool ReadCommandLine(int argc, const char* const* argv, const std::string& setti
     } catch (const CLI::ArgumentMismatch& e) {
         throw EUsage(ShortOfTexts(e, {{pair, "-p takes two texts: -p SEARCH REPLACE"},
                                       {filter, "-f takes one text: -f FILTER"},
-                                      {codePage, "--code-page takes a name: --code-page NAME"}}));
+                                      {codePage, "--code-page takes a name: --code-page NAME"},
+                                      {jobs, "-j takes a number: -j N"}}));
     } catch (const CLI::ParseError& e) {
         throw EUsage(e.what());
     }

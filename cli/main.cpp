@@ -13,6 +13,7 @@
 #include "cli/CliErrors.h"
 #include "cli/CliRules.h"
 #include "cli/JournalCommands.h"
+#include "cli/ParallelFiles.h"
 #include "cli/CodePageRules.h"
 #include "cli/CommandLine.h"
 #include "cli/ProgressLine.h"
@@ -73,6 +74,7 @@ int Run(int argc, char** argv) {
     options.NullEnded = line.NullEnded;
     options.Progress = TProgressLine::IsCapableTerminal(stderr) ? stderr : nullptr;
     options.Diff = line.Diff;
+    options.Jobs = line.Jobs != 0 ? line.Jobs : AvailableProcessors();
     options.Terminal = &TCodePage::FromLocale();
     const char* noColour = std::getenv("NO_COLOR");
     options.Colour =

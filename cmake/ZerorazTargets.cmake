@@ -19,7 +19,12 @@ endfunction()
 # other core libraries; the sanitized variant links their sanitized variants.
 function(zr_core_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_LIBS" ${ARGN})
-    foreach(variant "" "_san")
+    # The sanitized variant serves the tests alone.
+    set(variants "")
+    if(ZR_BUILD_TESTS)
+        list(APPEND variants "_san")
+    endif()
+    foreach(variant "" ${variants})
         set(t ${name}${variant})
         add_library(${t} STATIC ${ARG_SOURCES})
         target_include_directories(${t} PUBLIC ${PROJECT_SOURCE_DIR})

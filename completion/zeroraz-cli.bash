@@ -4,7 +4,7 @@
 
 _zeroraz_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
-    local options="-p --pair -f --filter -n --dry-run --diff -q --quiet -0 --null --code-page
+    local options="-p --pair -f --filter -j --jobs -n --dry-run --diff -q --quiet -0 --null --code-page
         --no-journal --history --undo -h --help --version --"
     local i texts=0 operands_only=0 taking=
     for ((i = 1; i < COMP_CWORD; i++)); do
@@ -17,6 +17,7 @@ _zeroraz_cli() {
         -p | --pair) texts=2 taking=pair ;;
         -f | --filter) texts=1 taking=filter ;;
         --code-page) texts=1 taking=code-page ;;
+        -j | --jobs) texts=1 taking=jobs ;;
         esac
         ((operands_only)) && break
     done

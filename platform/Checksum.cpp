@@ -71,9 +71,25 @@ __attribute__((target("sse4.2"))) std::uint32_t Hardware(const unsigned char* p,
     return crc;
 }
 
-__attribute__((target("sse4.2"))) std::uint32_t HardwareWord(std::uint32_t crc,
-                                                             std::uint64_t word) {
-    return static_cast<std::uint32_t>(_mm_crc32_u64(crc, word));
+// The lanes of Lanes, with the processor's instruction: three words at a time in flight.
+__attribute__((target("sse4.2"))) std::uint32_t HardwareLanes(const unsigned char* p,
+                                                              std::size_t n) {
+    std::uint64_t lane0 = ~0u;
+    std::uint64_t lane1 = ~0u;
+    std::uint64_t lane2 = ~0u;
+    for (; n >= 24; n -= 24, p += 24) {
+        std::uint64_t w[3];
+        std::memcpy(w, p, 24);
+        lane0 = _mm_crc32_u64(lane0, w[0]);
+        lane1 = _mm_crc32_u64(lane1, w[1]);
+        lane2 = _mm_crc32_u64(lane2, w[2]);
+    }
+    const std::uint32_t lane[3] = {Hardware(p, n, static_cast<std::uint32_t>(lane0)),
+                                   static_cast<std::uint32_t>(lane1),
+                                   static_cast<std::uint32_t>(lane2)};
+    unsigned char values[12];
+    std::memcpy(values, lane, 12);
+    return ~Hardware(values, 12, ~0u);
 }
 
 bool HasSse42() {
@@ -99,7 +115,7 @@ std::uint32_t Checksum(std::string_view data) {
     const auto* p = reinterpret_cast<const unsigned char*>(data.data());
 #if defined(__x86_64__)
     if (HasSse42()) {
-        return Lanes(p, data.size(), HardwareWord, Hardware);
+        return HardwareLanes(p, data.size());
     }
 #endif
     return Lanes(p, data.size(), SoftwareWord, Software);

@@ -17,6 +17,10 @@ constexpr long kBtrfsMagic = 0x9123683E;
 constexpr long kBcachefsMagic = 0xCA451A4E;
 constexpr long kNilfsMagic = 0x3434;
 constexpr long kZfsMagic = 0x2FC12FC1;
+// Filesystems where a file may share blocks with another (reflinked copies) though they
+// overwrite in place otherwise.
+constexpr long kXfsMagic = 0x58465342;
+constexpr long kOcfs2Magic = 0x7461636F;
 
 // Whether any block of the file is shared with another file; unknown counts as no.
 bool HasSharedBlocks(int fd) {
@@ -49,14 +53,14 @@ bool HasSharedBlocks(int fd) {
 
 bool OverwriteNeedsRoom(int fd) {
     struct statfs fs;
-    if (::fstatfs(fd, &fs) == 0) {
-        const long type = static_cast<long>(fs.f_type);
-        if (type == kBtrfsMagic || type == kBcachefsMagic || type == kNilfsMagic ||
-            type == kZfsMagic) {
-            return true;
-        }
+    if (::fstatfs(fd, &fs) != 0) {
+        return HasSharedBlocks(fd);
     }
-    return HasSharedBlocks(fd);
+    const long type = static_cast<long>(fs.f_type);
+    if (type == kBtrfsMagic || type == kBcachefsMagic || type == kNilfsMagic || type == kZfsMagic) {
+        return true;
+    }
+    return (type == kXfsMagic || type == kOcfs2Magic) && HasSharedBlocks(fd);
 }
 
 bool HasRoomFor(int fd, std::size_t bytes) {

@@ -24,6 +24,7 @@ struct TTarget {
     int Directory;
     std::string Name;
     bool ViaLink;
+    int Reader = -1; // the descriptor that read the file, where it was read before
 };
 
 int Truncate(int fd, std::size_t size) {
@@ -81,7 +82,11 @@ TFileStamp WriteInto(const std::string& path, TFd& fd, const struct stat& st,
                      std::string_view content, std::string_view old, const TTarget& target) {
     const bool needsRoom = OverwriteNeedsRoom(fd.Get());
     int reserve = 0;
-    if (!needsRoom && !content.empty()) {
+    // A file whose every block is there already, and that does not grow, needs no new room.
+    const bool allocated =
+        static_cast<std::uint64_t>(st.st_blocks) * 512 >= static_cast<std::uint64_t>(st.st_size);
+    if (!needsRoom && !content.empty() &&
+        !(allocated && content.size() <= static_cast<std::size_t>(st.st_size))) {
         // Reserved without changing the size, so that a full disk fails here, before any
         // byte moves.
         reserve = InjectedFault(TWriteStep::Reserve);
@@ -132,21 +137,26 @@ TFileStamp WriteInto(const std::string& path, TFd& fd, const struct stat& st,
         throw EWriteError(rc);
     }
     // A close can report what the writes did not (a network filesystem's full disk): then the
-    // former content goes back through a second handle.
-    TFd spare(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
+    // former content goes back through a second handle, the one that read the file or, for
+    // a file opened here, a copy of this one.
+    struct stat after;
+    const bool stamped = ::fstat(fd.Get(), &after) == 0;
+    TFd spare(target.Reader >= 0 ? -1 : ::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
     int closeFault = InjectedFault(TWriteStep::Close);
     if (closeFault == 0 && !fd.Close()) {
         closeFault = errno;
     }
     if (closeFault != 0) {
         fd.Reset();
+        if (target.Reader >= 0) {
+            spare = ReopenThroughProc(target.Reader, O_RDWR | O_NONBLOCK | O_NOCTTY);
+        }
         if (spare.Valid()) {
             PutBack(spare.Get(), old, copy);
         }
         throw EWriteError(closeFault);
     }
-    struct stat after;
-    return spare.Valid() && ::fstat(spare.Get(), &after) == 0 ? StampOf(after) : StampOf(st);
+    return stamped ? StampOf(after) : StampOf(st);
 }
 
 // A descriptor open for writing on the very file that loaded read.
@@ -182,7 +192,7 @@ TFileStamp WriteBack(const std::string& path, std::string_view content,
     if (StampOf(now) != loaded.Stamp || now.st_nlink == 0) {
         throw EFileChanged(path);
     }
-    const TTarget target{loaded.Directory->Get(), loaded.Name, loaded.ViaLink};
+    const TTarget target{loaded.Directory->Get(), loaded.Name, loaded.ViaLink, loaded.File.Get()};
     struct stat named;
     if (::fstatat(target.Directory, target.Name.c_str(), &named, 0) != 0 ||
         !StampOf(named).SameFile(loaded.Stamp)) {

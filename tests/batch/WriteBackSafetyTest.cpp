@@ -151,7 +151,8 @@ TEST(WriteBackSafety, ChangesBetweenTheReadAndTheWrite) {
 // copy-on-write filesystem), a file renamed over the name meanwhile is kept, not replaced.
 TEST(WriteBackSafety, TheRenameReplacesOnlyTheFileThatWasRead) {
     TTempDir dir;
-    dir.Write("site/a.html", kOld);
+    // Lines that grow by their CR: the new content needs room that the disk cannot reserve.
+    dir.Write("site/a.html", "$#$\nx\nx\nx\nx\nx\nx\n");
     bool swapped = false;
     TWriteFaults faults;
     faults.Fail = [&](TWriteStep step) {

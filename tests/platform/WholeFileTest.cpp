@@ -35,6 +35,8 @@ struct stat StatOf(const std::string& path) {
 
 const std::string kOld = "old content that is longer than the new one\r\n";
 const std::string kNew = "new content\r\n";
+// Content that grows the file: only then must room be reserved for it.
+const std::string kLonger = kOld + "and more new content\r\n";
 
 } // namespace
 
@@ -122,15 +124,17 @@ TEST(WriteFileSafely, AFailureAtAnyStepLeavesTheFormerContentWhole) {
         TWriteStep step;
         bool renameFallback;
         bool rewrites; // the fallback may still write in place when renaming is not possible
+        const std::string& content;
     } cases[] = {
-        {"open", TWriteStep::Open, false, false},
-        {"reserve", TWriteStep::Reserve, false, false},
-        {"write", TWriteStep::Write, false, false},
-        {"truncate", TWriteStep::Truncate, false, false},
-        {"close", TWriteStep::Close, false, false},
-        {"temp write", TWriteStep::TempWrite, true, false},
-        {"rename", TWriteStep::Rename, true, false},
-        {"temp create", TWriteStep::TempCreate, true, true},
+        {"open", TWriteStep::Open, false, false, kNew},
+        {"reserve", TWriteStep::Reserve, false, false, kLonger},
+        {"write", TWriteStep::Write, false, false, kNew},
+        {"write of a file that grows", TWriteStep::Write, false, false, kLonger},
+        {"truncate", TWriteStep::Truncate, false, false, kNew},
+        {"close", TWriteStep::Close, false, false, kNew},
+        {"temp write", TWriteStep::TempWrite, true, false, kLonger},
+        {"rename", TWriteStep::Rename, true, false, kLonger},
+        {"temp create", TWriteStep::TempCreate, true, true, kLonger},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,12 +158,12 @@ TEST(WriteFileSafely, AFailureAtAnyStepLeavesTheFormerContentWhole) {
         TScopedWriteFaults scoped(faults);
         bool failed = false;
         try {
-            WriteFileSafely(path, kNew);
+            WriteFileSafely(path, c.content);
         } catch (const EStreamError&) {
             failed = true;
         }
         EXPECT_EQ(failed, !c.rewrites);
-        EXPECT_EQ(ReadBytes(path), c.rewrites ? kNew : kOld);
+        EXPECT_EQ(ReadBytes(path), c.rewrites ? c.content : kOld);
         EXPECT_EQ(StatOf(path).st_mode & 07777, 0604u);
         if (!c.renameFallback || !failed) {
             EXPECT_EQ(StatOf(path).st_ino, inode);
@@ -180,6 +184,14 @@ TEST(WriteFileSafely, WithoutReservationARenameReplacesALoneFileKeepingItsMode) 
     WriteFileSafely(dir / "link.html", kNew);
     EXPECT_TRUE(fs::is_symlink(dir / "link.html"));
     EXPECT_EQ(ReadBytes(path), kNew);
+    EXPECT_EQ(StatOf(path).st_mode & 07777, 0640u);
+    EXPECT_FALSE(HasTempLeftovers(dir.Path()));
+
+    // Its own name, and a content that needs more room: a new file takes its place.
+    const ino_t inode = StatOf(path).st_ino;
+    WriteFileSafely(path, kLonger);
+    EXPECT_EQ(ReadBytes(path), kLonger);
+    EXPECT_NE(StatOf(path).st_ino, inode);
     EXPECT_EQ(StatOf(path).st_mode & 07777, 0640u);
     EXPECT_FALSE(HasTempLeftovers(dir.Path()));
 

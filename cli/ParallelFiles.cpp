@@ -1,0 +1,303 @@
+#include "cli/ParallelFiles.h"
+
+#include <algorithm>
+#include <new>
+
+#include <sched.h>
+
+#include "platform/Exceptions.h"
+
+namespace {
+
+// Files handed to a worker at once: enough that the hand-over costs little, few enough that
+// every worker has some in a small tree.
+constexpr std::size_t kRunLength = 32;
+
+} // namespace
+
+TParallelFiles::TParallelFiles(TBatchStep& step, const TReplacePairs& pairs, unsigned jobs,
+                               TLimits limits, bool keepWritten, TDecide decide, TPublish publish)
+    : FStep(step), FPairs(pairs), FLimits(limits), FKeepWritten(keepWritten),
+      FDecide(std::move(decide)), FPublish(std::move(publish)) {
+    for (unsigned i = 0; i < std::max(jobs, 1u); ++i) {
+        FWorkers.emplace_back([this] { Work(); });
+    }
+}
+
+TParallelFiles::~TParallelFiles() {
+    Stop();
+}
+
+TParallelFiles::TLimits TParallelFiles::DefaultLimits(unsigned jobs) {
+    return {std::max<std::size_t>(256, std::size_t{4} * kRunLength * jobs),
+            std::uint64_t{64} << 20};
+}
+
+void TParallelFiles::Stop() noexcept {
+    {
+        const std::lock_guard<std::mutex> locked(FLock);
+        FStopping = true;
+    }
+    FWork.notify_all();
+    FRoom.notify_all();
+    for (std::thread& worker : FWorkers) {
+        if (worker.joinable()) {
+            worker.join();
+        }
+    }
+    FWorkers.clear();
+}
+
+TParallelFiles::TRun* TParallelFiles::WorkFor(bool& write) {
+    // Writing first: it lets the oldest files be published and their memory go.
+    for (TRun& run : FRuns) {
+        if (run.Stage == TStage::Writing) {
+            write = true;
+            return &run;
+        }
+    }
+    for (TRun& run : FRuns) {
+        if (run.Stage == TStage::Sent) {
+            write = false;
+            return &run;
+        }
+    }
+    return nullptr;
+}
+
+void TParallelFiles::Work() {
+    std::unique_lock<std::mutex> lock(FLock);
+    while (true) {
+        TRun* run = nullptr;
+        bool write = false;
+        FWork.wait(lock, [&] { return FStopping || (run = WorkFor(write)) != nullptr; });
+        if (FStopping) {
+            return;
+        }
+        // A write under way goes on to its end even when the batch stops meanwhile.
+        run->Stage = write ? TStage::Committing : TStage::Preparing;
+        lock.unlock();
+        if (write) {
+            WriteRun(*run);
+        } else {
+            for (TSlot& slot : run->Slots) {
+                Prepare(slot, *run);
+            }
+        }
+        lock.lock();
+        run->Stage = write ? TStage::Done : TStage::Prepared;
+        FProgress.notify_one();
+    }
+}
+
+void TParallelFiles::Prepare(TSlot& slot, const TRun& run) {
+    if (slot.Known) {
+        return;
+    }
+    // Past the byte limit only the oldest run goes on; the others wait for room.
+    if (FBytes.load() >= FLimits.Bytes) {
+        std::unique_lock<std::mutex> lock(FLock);
+        FRoom.wait(lock, [&] {
+            return FStopping || FBytes.load() < FLimits.Bytes || &FRuns.front() == &run;
+        });
+        if (FStopping) {
+            return;
+        }
+    }
+    TPrepared& result = slot.Result;
+    result.Path = slot.File.Path;
+    try {
+        result.Lines = std::make_unique<TStringList>();
+        TBatchStep::Load(*result.Lines,
+                         {slot.File.Path, slot.File.Directory->Get(), slot.File.Name.c_str(),
+                          slot.File.Kind, slot.File.Directory});
+        FBytes += result.Lines->Loaded().Bytes.size();
+        result.Stamp = result.Lines->Loaded().Stamp;
+        result.Report = FStep.Prepare(*result.Lines, slot.File.Path, FPairs);
+    } catch (const EFOpenError& failure) {
+        result.Unreadable = true;
+        result.Message =
+            failure.Message() + (failure.Reason().empty() ? "" : ": " + failure.Reason());
+    } catch (const std::bad_alloc&) {
+        result.OutOfMemory = true;
+    }
+    result.OutOfMemory = result.OutOfMemory || result.Report.Reason == TPassOverReason::OutOfMemory;
+    // Only a file still to be written (or shown) needs its lines and its descriptors later;
+    // every other lets go of them here rather than on the walking thread.
+    if (result.Lines && !(FKeepWritten && result.Report.Outcome == TFileOutcome::Written)) {
+        FBytes -= result.Lines->Loaded().Bytes.size();
+        result.Lines.reset();
+    }
+}
+
+void TParallelFiles::WriteRun(TRun& run) {
+    std::vector<TBatchStep::TCommitItem> items;
+    std::vector<TPrepared*> files;
+    for (TSlot& slot : run.Slots) {
+        if (slot.Result.Commit && slot.Result.Lines) {
+            items.push_back({slot.Result.Lines.get(), &slot.Result.Path});
+            files.push_back(&slot.Result);
+        }
+    }
+    std::vector<TFileReport> reports = FStep.CommitAll(items);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i]->Report = std::move(reports[i]);
+        FBytes -= files[i]->Lines->Loaded().Bytes.size();
+        files[i]->Lines.reset();
+    }
+}
+
+template <class F> void TParallelFiles::EndingOnFailure(F&& body) {
+    try {
+        body();
+    } catch (...) {
+        Stop(); // the files being written are written whole; no other is begun
+        throw;
+    }
+}
+
+void TParallelFiles::Send() {
+    if (FFilling.Slots.empty()) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> locked(FLock);
+        FHeld += FFilling.Slots.size();
+        FRuns.push_back(std::move(FFilling));
+    }
+    FFilling = TRun();
+    FWork.notify_one();
+}
+
+void TParallelFiles::Advance(bool wait) {
+    std::unique_lock<std::mutex> lock(FLock);
+    while (true) {
+        // The first run not yet decided is decided once it is prepared, and so on in order.
+        TRun* next = nullptr;
+        for (TRun& run : FRuns) {
+            if (run.Stage == TStage::Sent || run.Stage == TStage::Preparing) {
+                break;
+            }
+            if (run.Stage == TStage::Prepared) {
+                next = &run;
+                break;
+            }
+        }
+        if (next != nullptr && !FEnded) {
+            next->Stage = TStage::Deciding;
+            lock.unlock();
+            bool writes = false;
+            for (TSlot& slot : next->Slots) {
+                if (FEnded) {
+                    break;
+                }
+                if (!FDecide(slot.Result)) {
+                    FEnded = true;
+                    next->Ends = true;
+                }
+                writes = writes || slot.Result.Commit;
+            }
+            lock.lock();
+            next->Stage = writes ? TStage::Writing : TStage::Done;
+            if (writes) {
+                FWork.notify_one();
+            }
+            continue;
+        }
+        // After a file that ended the batch, the runs that were never decided go unseen.
+        if (FEnded && !FRuns.empty() &&
+            (FRuns.front().Stage == TStage::Sent || FRuns.front().Stage == TStage::Prepared)) {
+            FHeld -= FRuns.front().Slots.size();
+            for (TSlot& slot : FRuns.front().Slots) {
+                if (slot.Result.Lines) {
+                    FBytes -= slot.Result.Lines->Loaded().Bytes.size();
+                }
+            }
+            FRuns.pop_front();
+            continue;
+        }
+        if (!FRuns.empty() && FRuns.front().Stage == TStage::Done) {
+            TRun run = std::move(FRuns.front());
+            FRuns.pop_front();
+            FHeld -= run.Slots.size();
+            lock.unlock();
+            FRoom.notify_all(); // a new oldest run may go on past the byte limit
+            for (TSlot& slot : run.Slots) {
+                FPublish(slot.Result); // raises at a file that ends the batch
+                if (slot.Result.Lines) {
+                    FBytes -= slot.Result.Lines->Loaded().Bytes.size();
+                    slot.Result.Lines.reset();
+                }
+            }
+            lock.lock();
+            wait = false;
+            continue;
+        }
+        if (!wait || FRuns.empty()) {
+            return;
+        }
+        FProgress.wait(lock);
+    }
+}
+
+void TParallelFiles::Add(TFile file) {
+    TSlot slot;
+    slot.File = std::move(file);
+    FFilling.Slots.push_back(std::move(slot));
+    if (FFilling.Slots.size() < kRunLength) {
+        return;
+    }
+    EndingOnFailure([&] {
+        Send();
+        Advance(false);
+        // As far ahead as the walk may be: wait for the oldest runs.
+        while (true) {
+            {
+                const std::lock_guard<std::mutex> locked(FLock);
+                if (FRuns.empty() || (FHeld < FLimits.Files && FBytes.load() < FLimits.Bytes)) {
+                    break;
+                }
+            }
+            Advance(true);
+        }
+    });
+}
+
+void TParallelFiles::AddKnown(TPrepared known) {
+    TSlot slot;
+    slot.File.Path = known.Path;
+    slot.Result = std::move(known);
+    slot.Known = true;
+    FFilling.Slots.push_back(std::move(slot));
+    if (FFilling.Slots.size() >= kRunLength) {
+        EndingOnFailure([&] {
+            Send();
+            Advance(false);
+        });
+    }
+}
+
+void TParallelFiles::Finish() {
+    EndingOnFailure([&] {
+        Send();
+        while (true) {
+            {
+                const std::lock_guard<std::mutex> locked(FLock);
+                if (FRuns.empty()) {
+                    break;
+                }
+            }
+            Advance(true);
+        }
+    });
+    Stop();
+}
+
+unsigned AvailableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}

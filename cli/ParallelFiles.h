@@ -1,0 +1,130 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/BatchStep.h"
+#include "text/StringList.h"
+
+// The files of one batch read, passed and written on several threads, while everything the
+// user sees stays as a batch on one thread gives it. Each file goes through three stages:
+// the workers read and pass it (TBatchStep::Prepare); the thread that walks decides it in walk
+// order (Decide: what ends the batch, and of several paths to one file which is written);
+// the workers write the files so decided (TBatchStep::Commit); and the walking thread is
+// handed each file, done, in walk order (Publish). No file after one that ends the batch is
+// written. Files go to the workers in runs of several, so that handing them over costs
+// little beside reading them.
+//
+// The walk may run ahead of the workers, but only so far: at most Files files, and Bytes
+// bytes of loaded content, are held at a time (the oldest run always goes on).
+class TParallelFiles {
+public:
+    struct TLimits {
+        std::size_t Files;
+        std::uint64_t Bytes;
+    };
+
+    struct TFile {
+        std::string Path;
+        std::shared_ptr<const TFd> Directory;
+        std::string Name;
+        TEntryKind Kind;
+    };
+
+    // One file on its way.
+    struct TPrepared {
+        std::string Path;
+        TFileReport Report;
+        // A file that cannot be read: the failure's message and its reason.
+        bool Unreadable = false;
+        bool OutOfMemory = false;
+        std::string Message;
+        // What the file was when it was read (device and inode tell which file it is).
+        TFileStamp Stamp;
+        // The file's lines after the pass, for a file to be written (see keepWritten).
+        std::unique_ptr<TStringList> Lines;
+        // Decide sets it for a file to be written back; Interrupted, to the signal that ended
+        // the batch before this file.
+        bool Commit = false;
+        int Interrupted = 0;
+    };
+    // Decide: called in walk order, on the walking thread, for each prepared file; sets
+    // Commit, or the report. Answers false for a file that ends the batch (nothing after it is
+    // decided or written). Publish: called in walk order on the walking thread for each file
+    // when it is done; what it raises ends the batch and comes out of Add or Finish.
+    using TDecide = std::function<bool(TPrepared& file)>;
+    using TPublish = std::function<void(TPrepared& file)>;
+
+    // keepWritten: a file to be written back (or, in a dry run, shown) keeps its lines.
+    TParallelFiles(TBatchStep& step, const TReplacePairs& pairs, unsigned jobs, TLimits limits,
+                   bool keepWritten, TDecide decide, TPublish publish);
+    // Stops the workers; a file being written is written whole first.
+    ~TParallelFiles();
+    TParallelFiles(const TParallelFiles&) = delete;
+    TParallelFiles& operator=(const TParallelFiles&) = delete;
+
+    // The next file of the walk. Waits while the walk is as far ahead as it may be, passing on
+    // what is done meanwhile.
+    void Add(TFile file);
+    // A result known without reading (a link not followed), in its place in the walk.
+    void AddKnown(TPrepared known);
+    // Waits for every file added and publishes the rest.
+    void Finish();
+
+    static TLimits DefaultLimits(unsigned jobs);
+
+private:
+    struct TSlot {
+        TFile File;
+        TPrepared Result;
+        bool Known = false;
+    };
+    enum class TStage { Sent, Preparing, Prepared, Deciding, Writing, Committing, Done };
+    struct TRun {
+        std::vector<TSlot> Slots;
+        TStage Stage = TStage::Sent;
+        bool Ends = false; // a file of it ends the batch
+    };
+
+    void Work();
+    void Prepare(TSlot& slot, const TRun& run);
+    void WriteRun(TRun& run);
+    void Send();
+    // Decides what is prepared and publishes what is done, from the front; with wait, waits
+    // until something is.
+    void Advance(bool wait);
+    // Whether a worker has something to do: the run it takes (and whether to write it).
+    TRun* WorkFor(bool& write);
+    template <class F> void EndingOnFailure(F&& body);
+    void Stop() noexcept;
+
+    TBatchStep& FStep;
+    const TReplacePairs& FPairs;
+    const TLimits FLimits;
+    const bool FKeepWritten;
+    const TDecide FDecide;
+    const TPublish FPublish;
+
+    std::mutex FLock;
+    std::condition_variable FWork;     // a run to prepare or to write, or the end
+    std::condition_variable FProgress; // a run prepared or written
+    std::condition_variable FRoom;     // bytes released, or a new oldest run
+    std::deque<TRun> FRuns;            // sent, not yet published, in walk order
+    TRun FFilling;                     // the run being filled
+    std::size_t FHeld = 0;             // files sent and not yet published
+    std::atomic<std::uint64_t> FBytes = 0;
+    bool FEnded = false; // a file ended the batch: nothing after it is decided
+    bool FStopping = false;
+    std::vector<std::thread> FWorkers;
+};
+
+// How many threads this process may run at once (its CPU affinity), at least one.
+unsigned AvailableProcessors();
