@@ -156,23 +156,53 @@ TFileStamp WriteInto(const std::string& path, TFd& fd, const struct stat& st,
         }
         throw EWriteError(closeFault);
     }
-    return stamped ? StampOf(after) : StampOf(st);
+    if (stamped) {
+        return StampOf(after);
+    }
+    // The same file, now as long as its new content.
+    TFileStamp written = StampOf(st);
+    written.Size = static_cast<std::int64_t>(content.size());
+    return written;
 }
 
-// A descriptor open for writing on the very file that loaded read.
-TFd OpenForWriting(const TFileContent& loaded) {
-    TFd fd = ReopenThroughProc(loaded.File.Get(), O_RDWR | O_NONBLOCK | O_NOCTTY);
-    if (fd.Valid() || errno != ENOENT) {
+// A descriptor open for writing on the very file that loaded read, under the name it was
+// read by: a name that no longer leads to that file (renamed over, moved away, deleted) is
+// someone else's change.
+TFd OpenForWriting(const std::string& path, const TFileContent& loaded) {
+    const int directory = loaded.Directory->Get();
+    struct stat st;
+    if (!loaded.ViaLink) {
+        // Its own name, and never through a link put in its place.
+        TFd fd(::openat(directory, loaded.Name.c_str(),
+                        O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+        if (!fd.Valid()) {
+            if (errno == ENOENT || errno == ELOOP) {
+                throw EFileChanged(path);
+            }
+            throw EFCreateError(path, errno);
+        }
+        if (::fstat(fd.Get(), &st) != 0 || !StampOf(st).SameFile(loaded.Stamp)) {
+            throw EFileChanged(path);
+        }
         return fd;
     }
-    // No /proc to reopen through: open the name again, and only if it is the same file.
-    fd.Reset(
-        ::openat(loaded.Directory->Get(), loaded.Name.c_str(),
-                 O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (loaded.ViaLink ? 0 : O_NOFOLLOW)));
-    struct stat st;
-    if (fd.Valid() && (::fstat(fd.Get(), &st) != 0 || !StampOf(st).SameFile(loaded.Stamp))) {
-        fd.Reset();
-        errno = ESTALE;
+    // Through a link: the link must still lead to the file, which is then opened anew itself,
+    // whatever its names have become meanwhile.
+    if (::fstatat(directory, loaded.Name.c_str(), &st, 0) != 0 ||
+        !StampOf(st).SameFile(loaded.Stamp)) {
+        throw EFileChanged(path);
+    }
+    TFd fd = ReopenThroughProc(loaded.File.Get(), O_RDWR | O_NONBLOCK | O_NOCTTY);
+    if (!fd.Valid() && errno == ENOENT) {
+        // No /proc to reopen through: through the link again, and only if it is the same file.
+        fd.Reset(
+            ::openat(directory, loaded.Name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (fd.Valid() && (::fstat(fd.Get(), &st) != 0 || !StampOf(st).SameFile(loaded.Stamp))) {
+            throw EFileChanged(path);
+        }
+    }
+    if (!fd.Valid()) {
+        throw EFCreateError(path, errno);
     }
     return fd;
 }
@@ -192,19 +222,11 @@ TFileStamp WriteBack(const std::string& path, std::string_view content,
     if (StampOf(now) != loaded.Stamp || now.st_nlink == 0) {
         throw EFileChanged(path);
     }
-    const TTarget target{loaded.Directory->Get(), loaded.Name, loaded.ViaLink, loaded.File.Get()};
-    struct stat named;
-    if (::fstatat(target.Directory, target.Name.c_str(), &named, 0) != 0 ||
-        !StampOf(named).SameFile(loaded.Stamp)) {
-        throw EFileChanged(path); // renamed over, or moved away
-    }
     if ((now.st_mode & 0222) == 0) {
         throw EFCreateError(path, EACCES);
     }
-    TFd fd = OpenForWriting(loaded);
-    if (!fd.Valid()) {
-        throw EFCreateError(path, errno);
-    }
+    TFd fd = OpenForWriting(path, loaded);
+    const TTarget target{loaded.Directory->Get(), loaded.Name, loaded.ViaLink, loaded.File.Get()};
     return WriteInto(path, fd, now, content, loaded.Bytes, target);
 }
 
