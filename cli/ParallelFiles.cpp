@@ -11,7 +11,8 @@ namespace {
 
 // Files handed to a worker at once: enough that the hand-over costs little, few enough that
 // every worker has some in a small tree.
-constexpr std::size_t kRunLength = 32;
+constexpr std::size_t kRunLength = 128;
+constexpr int kWalkingThread = -1;
 
 } // namespace
 
@@ -19,8 +20,9 @@ TParallelFiles::TParallelFiles(TBatchStep& step, const TReplacePairs& pairs, uns
                                TLimits limits, bool keepWritten, TDecide decide, TPublish publish)
     : FStep(step), FPairs(pairs), FLimits(limits), FKeepWritten(keepWritten),
       FDecide(std::move(decide)), FPublish(std::move(publish)) {
-    for (unsigned i = 0; i < std::max(jobs, 1u); ++i) {
-        FWorkers.emplace_back([this] { Work(); });
+    // The walking thread is one of the jobs: it reads and writes runs too while it waits.
+    for (unsigned i = 1; i < std::max(jobs, 2u); ++i) {
+        FWorkers.emplace_back([this, i] { Work(static_cast<int>(i)); });
     }
 }
 
@@ -48,29 +50,36 @@ void TParallelFiles::Stop() noexcept {
     FWorkers.clear();
 }
 
-TParallelFiles::TRun* TParallelFiles::WorkFor(bool& write) {
-    // Writing first: it lets the oldest files be published and their memory go.
+TParallelFiles::TRun* TParallelFiles::WorkFor(bool& write, int self) {
+    // Writing first: it lets the oldest files be published and their memory go. A thread
+    // writes the runs it read itself where it can: their bytes are still in its cache.
+    TRun* other = nullptr;
     for (TRun& run : FRuns) {
         if (run.Stage == TStage::Writing) {
-            write = true;
-            return &run;
+            if (run.Reader == self) {
+                write = true;
+                return &run;
+            }
+            other = other != nullptr ? other : &run;
         }
     }
     for (TRun& run : FRuns) {
         if (run.Stage == TStage::Sent) {
             write = false;
+            run.Reader = self;
             return &run;
         }
     }
-    return nullptr;
+    write = other != nullptr;
+    return other;
 }
 
-void TParallelFiles::Work() {
+void TParallelFiles::Work(int self) {
     std::unique_lock<std::mutex> lock(FLock);
     while (true) {
         TRun* run = nullptr;
         bool write = false;
-        FWork.wait(lock, [&] { return FStopping || (run = WorkFor(write)) != nullptr; });
+        FWork.wait(lock, [&] { return FStopping || (run = WorkFor(write, self)) != nullptr; });
         if (FStopping) {
             return;
         }
@@ -236,8 +245,39 @@ void TParallelFiles::Advance(bool wait) {
         if (!wait || FRuns.empty()) {
             return;
         }
-        FProgress.wait(lock);
+        // Rather than wait, the walking thread does a run itself.
+        if (!Help(lock, 0)) {
+            FProgress.wait(lock);
+        }
     }
+}
+
+bool TParallelFiles::Help(std::unique_lock<std::mutex>& lock, std::size_t leave) {
+    // Runs to read are left to the workers while there are no more of them than leave.
+    std::size_t unread = 0;
+    for (const TRun& run : FRuns) {
+        unread += run.Stage == TStage::Sent;
+    }
+    bool write = false;
+    TRun* run = WorkFor(write, kWalkingThread);
+    if (run == nullptr || (!write && unread <= leave)) {
+        if (run != nullptr) {
+            run->Reader = -2;
+        }
+        return false;
+    }
+    run->Stage = write ? TStage::Committing : TStage::Preparing;
+    lock.unlock();
+    if (write) {
+        WriteRun(*run);
+    } else {
+        for (TSlot& slot : run->Slots) {
+            Prepare(slot, *run);
+        }
+    }
+    lock.lock();
+    run->Stage = write ? TStage::Done : TStage::Prepared;
+    return true;
 }
 
 void TParallelFiles::Add(TFile file) {
@@ -249,6 +289,12 @@ void TParallelFiles::Add(TFile file) {
     }
     EndingOnFailure([&] {
         Send();
+        Advance(false);
+        {
+            // The walk stays a few runs ahead of the workers; beyond that, it works too.
+            std::unique_lock<std::mutex> lock(FLock);
+            Help(lock, FWorkers.size() + 1);
+        }
         Advance(false);
         // As far ahead as the walk may be: wait for the oldest runs.
         while (true) {

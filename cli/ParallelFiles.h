@@ -91,18 +91,22 @@ private:
     struct TRun {
         std::vector<TSlot> Slots;
         TStage Stage = TStage::Sent;
+        int Reader = -2; // the thread that read it
         bool Ends = false; // a file of it ends the batch
     };
 
-    void Work();
+    void Work(int self);
     void Prepare(TSlot& slot, const TRun& run);
     void WriteRun(TRun& run);
     void Send();
     // Decides what is prepared and publishes what is done, from the front; with wait, waits
     // until something is.
     void Advance(bool wait);
+    // The walking thread takes a run to read or write itself, when reading leaves more than
+    // leave runs to the workers; whether it did. lock is held on entry and on return.
+    bool Help(std::unique_lock<std::mutex>& lock, std::size_t leave);
     // Whether a worker has something to do: the run it takes (and whether to write it).
-    TRun* WorkFor(bool& write);
+    TRun* WorkFor(bool& write, int self);
     template <class F> void EndingOnFailure(F&& body);
     void Stop() noexcept;
 

@@ -1,0 +1,129 @@
+// zeroraz-cli on several threads gives what it gives on one: the same tree, byte for byte,
+// the same output in the same order, and the same end at a file that cannot be read.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "cli/CliBatch.h"
+#include "platform/CodePage.h"
+#include "platform/Exceptions.h"
+#include "tests/common/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A tree with what a batch meets: nested directories, pages to change and pages without a
+// search text, a read-only page, a page holding a NUL byte, a second path to one page.
+void MakeTree(const TTempDir& dir, const std::string& site, bool unreadable) {
+    for (int d = 0; d < 6; ++d) {
+        for (int f = 0; f < 25; ++f) {
+            const std::string name = site + "/d" + std::to_string(d) + "/sub" +
+                                     std::to_string(f % 3) + "/p" + std::to_string(f) + ".html";
+            dir.Write(name, f % 4 == 0 ? "nothing here\n" : "x foo " + std::to_string(f) + "\n");
+        }
+    }
+    ::chmod(dir.Write(site + "/d2/ro.html", "foo\n").c_str(), 0444);
+    dir.Write(site + "/d3/nul.html", std::string("foo\0bar", 7));
+    fs::create_symlink("p1.html", dir / (site + "/d1/sub1/again.html"));
+    if (unreadable) {
+        fs::create_symlink(dir / "nowhere", dir / (site + "/d3/sub0/broken.html"));
+    }
+}
+
+std::map<std::string, std::string> Files(const std::string& tree) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+        if (entry.is_regular_file() && !entry.is_symlink()) {
+            files[fs::relative(entry.path(), tree).string()] = ReadBytes(entry.path());
+        }
+    }
+    return files;
+}
+
+struct TOutcome {
+    std::string Out;
+    std::string Reports;
+    std::string Ended;
+    std::map<std::string, std::string> Tree;
+};
+
+// One batch in this process over dir/site, with jobs threads, its journal kept; paths
+// printed relative.
+TOutcome RunBatch(const TTempDir& dir, const std::string& site, unsigned jobs, bool dryRun) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* reports = std::tmpfile();
+    TCliBatch::TOptions options;
+    options.Rules.Pairs[0] = {"foo", "bar"};
+    options.Rules.Filters[0] = ".html";
+    options.DryRun = dryRun;
+    options.Output = out;
+    options.Reports = reports;
+    options.Jobs = jobs;
+    options.JournalDirectory = dir / ("journal-" + site); // written from several threads too
+    TOutcome outcome;
+    {
+        TCliBatch batch(std::move(options), TCodePage::FromLocale());
+        try {
+            batch.Run(dir / site);
+        } catch (const Exception& ended) {
+            outcome.Ended = ended.Message();
+        }
+        outcome.Ended += " | " + batch.Summary();
+    }
+    auto text = [&](std::FILE* file) {
+        std::fflush(file);
+        std::rewind(file);
+        std::string bytes;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+            bytes.append(buffer, n);
+        }
+        std::fclose(file);
+        // The two trees lie in directories of their own names.
+        for (std::size_t at; (at = bytes.find(dir / site)) != std::string::npos;) {
+            bytes.replace(at, (dir / site).size(), "SITE");
+        }
+        return bytes;
+    };
+    outcome.Out = text(out);
+    outcome.Reports = text(reports);
+    for (std::size_t at; (at = outcome.Ended.find(dir / site)) != std::string::npos;) {
+        outcome.Ended.replace(at, (dir / site).size(), "SITE");
+    }
+    outcome.Tree = Files(dir / site);
+    return outcome;
+}
+
+} // namespace
+
+TEST(Parallel, SeveralThreadsGiveWhatOneGives) {
+    for (const bool unreadable : {false, true}) {
+        for (const bool dryRun : {false, true}) {
+            SCOPED_TRACE(std::string(unreadable ? "with" : "without") +
+                         " an unreadable file" + (dryRun ? ", dry run" : ""));
+            TTempDir dir;
+            MakeTree(dir, "one", unreadable);
+            MakeTree(dir, "four", unreadable);
+            const TOutcome one = RunBatch(dir, "one", 1, dryRun);
+            const TOutcome four = RunBatch(dir, "four", 4, dryRun);
+            EXPECT_FALSE(one.Out.empty());
+            EXPECT_EQ(four.Out, one.Out);
+            EXPECT_EQ(four.Reports, one.Reports);
+            EXPECT_EQ(four.Ended, one.Ended);
+            EXPECT_EQ(four.Tree, one.Tree);
+            if (unreadable) {
+                EXPECT_NE(one.Ended.find("Cannot open file SITE/d3/sub0/broken.html"),
+                          std::string::npos)
+                    << one.Ended;
+            }
+        }
+    }
+}
