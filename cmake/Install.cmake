@@ -6,18 +6,22 @@
 set(zr_resources ${PROJECT_SOURCE_DIR}/resources)
 set(zr_hicolor ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
-install(FILES ${zr_resources}/example.zeroraz.Zeroraz.desktop
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${zr_resources}/example.zeroraz.Zeroraz.metainfo.xml
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The menu entry, the metainfo and the icons belong to the window program: without it they
+# would name a program that is not there.
+if(ZR_BUILD_GUI)
+    install(FILES ${zr_resources}/example.zeroraz.Zeroraz.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${zr_resources}/example.zeroraz.Zeroraz.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The 32 x 32 picture is the 16-colour one the window shows; the others are drawn beside it.
-install(FILES ${zr_resources}/icons/zeroraz.png DESTINATION ${zr_hicolor}/32x32/apps)
-foreach(size 16 22 24 48 64 128 256)
-    install(FILES ${zr_resources}/icons/zeroraz-${size}.png
-        DESTINATION ${zr_hicolor}/${size}x${size}/apps RENAME zeroraz.png)
-endforeach()
-install(FILES ${zr_resources}/icons/zeroraz.svg DESTINATION ${zr_hicolor}/scalable/apps)
+    # The 32 x 32 picture is the 16-colour one the window shows; the others are drawn beside it.
+    install(FILES ${zr_resources}/icons/zeroraz.png DESTINATION ${zr_hicolor}/32x32/apps)
+    foreach(size 16 22 24 48 64 128 256)
+        install(FILES ${zr_resources}/icons/zeroraz-${size}.png
+            DESTINATION ${zr_hicolor}/${size}x${size}/apps RENAME zeroraz.png)
+    endforeach()
+    install(FILES ${zr_resources}/icons/zeroraz.svg DESTINATION ${zr_hicolor}/scalable/apps)
+endif()
 
 # The manual pages, and the bash completion of zeroraz-cli under the name bash-completion
 # loads it by (the command's own name).
