@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -65,11 +66,11 @@ struct TFoundFile {
 };
 
 // The handling of one file of a batch, the same for the window and the command line. A file
-// goes through three phases: the filter test, the load, and the pass with its write-back.
-// The load is not guarded: a file that cannot be read raises EFOpenError, which ends the
-// batch. Every failure inside the pass and the write-back is caught here and reported; the
-// file is then as it was before. Within one batch a file is written at most once, however
-// many paths lead to it.
+// goes through three steps: the filter test (Matches), the load (Load), and the pass with its
+// write-back (Rewrite). The load is not guarded: a file that cannot be read raises
+// EFOpenError, which ends the batch. Every failure inside the pass and the write-back is
+// caught here and reported; the file is then as it was before. Within one batch a file is
+// written at most once, however many paths lead to it.
 class TBatchStep {
 public:
     // dryRun: the pass decides what would be written, and nothing is; with passInDryRun the
@@ -92,11 +93,11 @@ public:
     // Empties lines and loads the file into it. Raises EFOpenError.
     static void Load(TStringList& lines, const TFoundFile& file);
     // The pairs on every line, and the lines saved over the file at path when a search text
-    // occurred. Never raises. It is the three phases below, one after the other.
+    // occurred. Never raises. It is Prepare, Claim and Commit below, one after the other.
     TFileReport Rewrite(TStringList& lines, const std::string& path,
                         const TReplacePairs& pairs) noexcept;
 
-    // The three phases for one file. Raises EFOpenError.
+    // The three steps for one file: Matches, Load and Rewrite. Raises EFOpenError.
     TFileReport Handle(TStringList& lines, const TFoundFile& file, const TBatchRules& rules);
 
     // The phases of Rewrite, for batches that handle several files at once. Prepare runs
