@@ -101,9 +101,18 @@ bool TBatchStep::IsWritten(const TStringList& lines) const {
     return lines.LoadedFromFile() && FWritten.count({file.Device, file.Inode}) != 0;
 }
 
-void TBatchStep::Remember(const TFileStamp& file) {
+void TBatchStep::Remember(const TFileStamp& written, const TFileStamp& loaded) {
     const std::lock_guard<std::mutex> locked(FWrittenLock);
-    FWritten.insert({file.Device, file.Inode});
+    FWritten.insert({written.Device, written.Inode});
+    if (!written.SameFile(loaded)) {
+        FProduced.insert({written.Device, written.Inode});
+    }
+}
+
+bool TBatchStep::IsProduced(const TStringList& lines) const {
+    const TFileStamp& file = lines.Loaded().Stamp;
+    const std::lock_guard<std::mutex> locked(FWrittenLock);
+    return lines.LoadedFromFile() && FProduced.count({file.Device, file.Inode}) != 0;
 }
 
 bool TBatchStep::Claim(const TStringList& lines) {
@@ -162,20 +171,30 @@ TFileReport TBatchStep::Commit(TStringList& lines, const std::string& path) noex
     return std::move(reports.front());
 }
 
-std::vector<TFileReport> TBatchStep::CommitAll(const std::vector<TCommitItem>& files) noexcept {
+std::vector<TFileReport> TBatchStep::CommitAll(const std::vector<TCommitItem>& files,
+                                               const std::function<bool()>& stopBefore) noexcept {
     std::vector<TFileReport> reports(files.size(), Report(TFileOutcome::Written));
     if (FDryRun) {
         return reports;
     }
+    bool stopped = false;
+    auto stopsBefore = [&] { return stopped = stopped || (stopBefore && stopBefore()); };
     try {
         // Files not read from a disk (and every file without a journal) are written plainly.
         std::vector<std::size_t> journalled;
         for (std::size_t i = 0; i < files.size(); ++i) {
-            if (FJournal != nullptr && files[i].Lines->LoadedFromFile()) {
+            if (IsProduced(*files[i].Lines)) {
+                // The new file that a write of this batch put in the place of an old one,
+                // read through another path after it was made.
+                reports[i] = Report(TFileOutcome::Repeated);
+            } else if (FJournal != nullptr && files[i].Lines->LoadedFromFile()) {
                 journalled.push_back(i);
+            } else if (stopsBefore()) {
+                reports[i] = Report(TFileOutcome::Stopped);
             } else {
                 reports[i] = Guarded([&] {
-                    Remember(files[i].Lines->SaveLines(*files[i].Path));
+                    Remember(files[i].Lines->SaveLines(*files[i].Path),
+                             files[i].Lines->Loaded().Stamp);
                     return Report(TFileOutcome::Written);
                 });
             }
@@ -200,6 +219,11 @@ std::vector<TFileReport> TBatchStep::CommitAll(const std::vector<TCommitItem>& f
                 continue;
             }
             const std::uint32_t record = first + static_cast<std::uint32_t>(n);
+            if (stopsBefore()) {
+                FJournal->RecordNotWritten(record);
+                reports[i] = Report(TFileOutcome::Stopped);
+                continue;
+            }
             reports[i] = Guarded([&] {
                 TFileStamp written;
                 try {
@@ -212,8 +236,9 @@ std::vector<TFileReport> TBatchStep::CommitAll(const std::vector<TCommitItem>& f
                     FJournal->RecordNotWritten(record); // refused before its first byte
                     throw;
                 }
+                // A new file where it was put in place of the old one.
+                Remember(written, files[i].Lines->Loaded().Stamp);
                 FJournal->RecordWritten(record, written);
-                Remember(written); // a new file where it was put in place of the old one
                 return Report(TFileOutcome::Written);
             });
         }

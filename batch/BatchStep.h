@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -30,6 +31,7 @@ enum class TFileOutcome {
     Written,    // written back (in a dry run: would be)
     PassedOver, // a search text occurs, but the file was left as it was (see the reason)
     Repeated,   // already written back in this batch, reached again by another path
+    Stopped,    // left as it was: the batch was asked to stop before it was written
 };
 
 enum class TPassOverReason {
@@ -83,6 +85,7 @@ public:
     void BeginBatch(TBatchJournal* journal = nullptr) {
         const std::lock_guard<std::mutex> locked(FWrittenLock);
         FWritten.clear();
+        FProduced.clear();
         FJournal = journal;
     }
     void EndBatch() { FJournal = nullptr; }
@@ -117,7 +120,10 @@ public:
         TStringList* Lines;
         const std::string* Path;
     };
-    std::vector<TFileReport> CommitAll(const std::vector<TCommitItem>& files) noexcept;
+    // stopBefore, asked before each file is written, ends the writing there: that file and
+    // those after it are left as they were (Stopped).
+    std::vector<TFileReport> CommitAll(const std::vector<TCommitItem>& files,
+                                       const std::function<bool()>& stopBefore = {}) noexcept;
 
 private:
     using TFileId = std::pair<std::uint64_t, std::uint64_t>; // device, inode
@@ -126,12 +132,16 @@ private:
     TFileReport PrepareUnguarded(TStringList& lines, const std::string& path,
                                  const TReplacePairs& pairs) const;
     bool IsWritten(const TStringList& lines) const;
-    void Remember(const TFileStamp& file);
+    // After a write that left written where loaded was (a new file where it was put in place
+    // of the old one).
+    void Remember(const TFileStamp& written, const TFileStamp& loaded);
+    bool IsProduced(const TStringList& lines) const;
 
     const TCodePage& FCodePage;
     bool FDryRun;
     bool FPassInDryRun;
     mutable std::mutex FWrittenLock;
     std::set<TFileId> FWritten;
+    std::set<TFileId> FProduced; // files a write of this batch made in place of others
     TBatchJournal* FJournal = nullptr;
 };

@@ -57,8 +57,13 @@ TCliBatch::TCliBatch(TOptions options, const TCodePage& codePage)
     };
 }
 
-void TCliBatch::StopIfInterrupted() const {
+void TCliBatch::StopIfInterrupted() {
     if (const int signal = Interruption()) {
+        if (FParallel) {
+            // What was decided before the signal is written and listed; the batch ends at
+            // the first file not yet decided.
+            FParallel->Finish();
+        }
         throw EInterrupted(signal);
     }
 }
@@ -86,7 +91,19 @@ void TCliBatch::Run(const std::string& directory) {
             FParallel->Finish();
         }
     } catch (...) {
-        FParallel.reset(); // the workers stop; a file being written is finished first
+        if (FParallel) {
+            // The workers stop, each at the end of the file it writes; what was written back
+            // on other threads after the point where the batch ended is still told.
+            for (const std::string& path : FParallel->Abandon()) {
+                ++FWrittenCount;
+                try {
+                    List(path);
+                } catch (const Exception&) {
+                    // The listing failed already: the count tells.
+                }
+            }
+        }
+        FParallel.reset();
         FStep.EndBatch();
         FProgress.End();
         throw;
@@ -206,8 +223,9 @@ void TCliBatch::List(const std::string& path) {
         listed = std::fwrite(shown.data(), 1, shown.size(), FOptions.Output) == shown.size() &&
                  std::fputc('\n', FOptions.Output) != EOF;
     }
-    // Each path as soon as its file is written, so that a failed listing is seen before
-    // another file is written; a dry run writes nothing and lists as fast as it can.
+    // Each path as soon as its file is written, so that a failed listing ends the batch as
+    // early as it can (one file at a time: before another is written); a dry run writes
+    // nothing and lists as fast as it can.
     if (!FOptions.DryRun || FOutputOnTerminal) {
         listed = std::fflush(FOptions.Output) == 0 && listed;
     }

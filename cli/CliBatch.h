@@ -62,7 +62,7 @@ public:
 
 private:
     void FileFound(const std::string& fileName);
-    void StopIfInterrupted() const;
+    void StopIfInterrupted();
     // What became of one file, as the user sees it: listed, shown, reported, counted.
     void Publish(const TFileReport& report, const std::string& path, const TStringList& lines);
     bool Decide(TParallelFiles::TPrepared& file);

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <new>
+#include <system_error>
 
 #include <sched.h>
+#include <sys/resource.h>
 
 #include "platform/Exceptions.h"
+#include "platform/Signals.h"
 
 namespace {
 
-// Files handed to a worker at once: enough that the hand-over costs little, few enough that
-// every worker has some in a small tree.
+// Files handed to a worker at once, at most: enough that the hand-over costs little, few
+// enough that every worker has some in a small tree.
 constexpr std::size_t kRunLength = 128;
 constexpr int kWalkingThread = -1;
 
@@ -20,9 +23,14 @@ TParallelFiles::TParallelFiles(TBatchStep& step, const TReplacePairs& pairs, uns
                                TLimits limits, bool keepWritten, TDecide decide, TPublish publish)
     : FStep(step), FPairs(pairs), FLimits(limits), FKeepWritten(keepWritten),
       FDecide(std::move(decide)), FPublish(std::move(publish)) {
-    // The walking thread is one of the jobs: it reads and writes runs too while it waits.
+    // The walking thread is one of the jobs: it reads and writes runs too while it waits, so
+    // the batch goes on with fewer workers where the system gives no more threads.
     for (unsigned i = 1; i < std::max(jobs, 2u); ++i) {
-        FWorkers.emplace_back([this, i] { Work(static_cast<int>(i)); });
+        try {
+            FWorkers.emplace_back([this, i] { Work(static_cast<int>(i)); });
+        } catch (const std::system_error&) {
+            break;
+        }
     }
 }
 
@@ -31,8 +39,19 @@ TParallelFiles::~TParallelFiles() {
 }
 
 TParallelFiles::TLimits TParallelFiles::DefaultLimits(unsigned jobs) {
-    return {std::max<std::size_t>(256, std::size_t{4} * kRunLength * jobs),
-            std::uint64_t{64} << 20};
+    std::size_t files = std::max<std::size_t>(256, std::size_t{4} * kRunLength * jobs);
+    // A file held keeps its descriptor and its directory's, and takes one more while it is
+    // written: what is held stays well inside the descriptors the process may open.
+    struct rlimit open;
+    if (::getrlimit(RLIMIT_NOFILE, &open) == 0 && open.rlim_cur != RLIM_INFINITY) {
+        constexpr rlim_t kKept = 64; // the walk's directories, the journal, the standard streams
+        const rlim_t room = open.rlim_cur > 2 * kKept ? (open.rlim_cur - kKept) / 3 : kKept / 3;
+        files = std::min<std::size_t>(files, static_cast<std::size_t>(room));
+    }
+    // Runs short enough that every job has some within what may be held.
+    const std::size_t run =
+        std::clamp<std::size_t>(files / (4 * std::max(jobs, 1u)), 1, kRunLength);
+    return {files, std::uint64_t{64} << 20, run};
 }
 
 void TParallelFiles::Stop() noexcept {
@@ -90,7 +109,7 @@ void TParallelFiles::Work(int self) {
             WriteRun(*run);
         } else {
             for (TSlot& slot : run->Slots) {
-                Prepare(slot, *run);
+                Prepare(slot, *run, false);
             }
         }
         lock.lock();
@@ -99,12 +118,14 @@ void TParallelFiles::Work(int self) {
     }
 }
 
-void TParallelFiles::Prepare(TSlot& slot, const TRun& run) {
+void TParallelFiles::Prepare(TSlot& slot, const TRun& run, bool walking) {
     if (slot.Known) {
         return;
     }
-    // Past the byte limit only the oldest run goes on; the others wait for room.
-    if (FBytes.load() >= FLimits.Bytes) {
+    // Past the byte limit only the oldest run goes on; the others wait for room, which the
+    // walking thread makes as it publishes: it never waits here itself, and so holds at most
+    // the run it reads beyond the limit.
+    if (!walking && FBytes.load() >= FLimits.Bytes) {
         std::unique_lock<std::mutex> lock(FLock);
         FRoom.wait(lock, [&] {
             return FStopping || FBytes.load() < FLimits.Bytes || &FRuns.front() == &run;
@@ -115,6 +136,10 @@ void TParallelFiles::Prepare(TSlot& slot, const TRun& run) {
     }
     TPrepared& result = slot.Result;
     result.Path = slot.File.Path;
+    if (const int signal = Interruption()) {
+        result.Interrupted = signal; // not read: the batch ends before it
+        return;
+    }
     try {
         result.Lines = std::make_unique<TStringList>();
         TBatchStep::Load(*result.Lines,
@@ -148,8 +173,12 @@ void TParallelFiles::WriteRun(TRun& run) {
             files.push_back(&slot.Result);
         }
     }
-    std::vector<TFileReport> reports = FStep.CommitAll(items);
+    // A signal stops the writing between two files, on every thread.
+    std::vector<TFileReport> reports = FStep.CommitAll(items, [] { return Interruption() != 0; });
     for (std::size_t i = 0; i < files.size(); ++i) {
+        if (reports[i].Outcome == TFileOutcome::Stopped) {
+            files[i]->Interrupted = Interruption();
+        }
         files[i]->Report = std::move(reports[i]);
         FBytes -= files[i]->Lines->Loaded().Bytes.size();
         files[i]->Lines.reset();
@@ -231,11 +260,17 @@ void TParallelFiles::Advance(bool wait) {
             FHeld -= run.Slots.size();
             lock.unlock();
             FRoom.notify_all(); // a new oldest run may go on past the byte limit
-            for (TSlot& slot : run.Slots) {
-                FPublish(slot.Result); // raises at a file that ends the batch
-                if (slot.Result.Lines) {
-                    FBytes -= slot.Result.Lines->Loaded().Bytes.size();
-                    slot.Result.Lines.reset();
+            for (std::size_t i = 0; i < run.Slots.size(); ++i) {
+                TPrepared& file = run.Slots[i].Result;
+                try {
+                    FPublish(file); // raises at a file that ends the batch
+                } catch (...) {
+                    WrittenIn(run, i + 1, FWrittenUnpublished);
+                    throw;
+                }
+                if (file.Lines) {
+                    FBytes -= file.Lines->Loaded().Bytes.size();
+                    file.Lines.reset();
                 }
             }
             lock.lock();
@@ -272,7 +307,7 @@ bool TParallelFiles::Help(std::unique_lock<std::mutex>& lock, std::size_t leave)
         WriteRun(*run);
     } else {
         for (TSlot& slot : run->Slots) {
-            Prepare(slot, *run);
+            Prepare(slot, *run, true);
         }
     }
     lock.lock();
@@ -284,7 +319,7 @@ void TParallelFiles::Add(TFile file) {
     TSlot slot;
     slot.File = std::move(file);
     FFilling.Slots.push_back(std::move(slot));
-    if (FFilling.Slots.size() < kRunLength) {
+    if (FFilling.Slots.size() < FLimits.Run) {
         return;
     }
     EndingOnFailure([&] {
@@ -315,12 +350,38 @@ void TParallelFiles::AddKnown(TPrepared known) {
     slot.Result = std::move(known);
     slot.Known = true;
     FFilling.Slots.push_back(std::move(slot));
-    if (FFilling.Slots.size() >= kRunLength) {
+    if (FFilling.Slots.size() >= FLimits.Run) {
         EndingOnFailure([&] {
             Send();
             Advance(false);
         });
     }
+}
+
+void TParallelFiles::WrittenIn(const TRun& run, std::size_t from, std::vector<std::string>& paths) {
+    for (std::size_t i = from; i < run.Slots.size(); ++i) {
+        const TPrepared& file = run.Slots[i].Result;
+        if (file.Commit && file.Report.Outcome == TFileOutcome::Written) {
+            paths.push_back(file.Path);
+        }
+    }
+}
+
+std::vector<std::string> TParallelFiles::Abandon() noexcept {
+    Stop();
+    std::vector<std::string> written = std::move(FWrittenUnpublished);
+    try {
+        for (const TRun& run : FRuns) {
+            if (run.Stage == TStage::Done) {
+                WrittenIn(run, 0, written);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // What could not be gathered goes untold.
+    }
+    FRuns.clear();
+    FWrittenUnpublished.clear();
+    return written;
 }
 
 void TParallelFiles::Finish() {

@@ -30,6 +30,7 @@ public:
     struct TLimits {
         std::size_t Files;
         std::uint64_t Bytes;
+        std::size_t Run; // files handed to a worker at once
     };
 
     struct TFile {
@@ -78,6 +79,10 @@ public:
     void AddKnown(TPrepared known);
     // Waits for every file added and publishes the rest.
     void Finish();
+    // After a failure came out of Add or Finish: stops the workers (each finishes the file
+    // it writes) and answers the paths, in walk order, of the files written back that were
+    // never published.
+    std::vector<std::string> Abandon() noexcept;
 
     static TLimits DefaultLimits(unsigned jobs);
 
@@ -91,12 +96,13 @@ private:
     struct TRun {
         std::vector<TSlot> Slots;
         TStage Stage = TStage::Sent;
-        int Reader = -2; // the thread that read it
+        int Reader = -2;   // the thread that read it
         bool Ends = false; // a file of it ends the batch
     };
 
     void Work(int self);
-    void Prepare(TSlot& slot, const TRun& run);
+    // walking: on the walking thread, which must never wait for room.
+    void Prepare(TSlot& slot, const TRun& run, bool walking);
     void WriteRun(TRun& run);
     void Send();
     // Decides what is prepared and publishes what is done, from the front; with wait, waits
@@ -109,6 +115,8 @@ private:
     TRun* WorkFor(bool& write, int self);
     template <class F> void EndingOnFailure(F&& body);
     void Stop() noexcept;
+    // Adds to paths the files of run, from slot from on, that were written back.
+    static void WrittenIn(const TRun& run, std::size_t from, std::vector<std::string>& paths);
 
     TBatchStep& FStep;
     const TReplacePairs& FPairs;
@@ -125,6 +133,7 @@ private:
     TRun FFilling;                     // the run being filled
     std::size_t FHeld = 0;             // files sent and not yet published
     std::atomic<std::uint64_t> FBytes = 0;
+    std::vector<std::string> FWrittenUnpublished; // of a run whose publishing was cut short
     bool FEnded = false; // a file ended the batch: nothing after it is decided
     bool FStopping = false;
     std::vector<std::thread> FWorkers;

@@ -7,6 +7,8 @@
 #include <new>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "batch/Journal.h"
 #include "batch/JournalSettings.h"
 #include "cli/CliBatch.h"
@@ -26,6 +28,16 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitEndedEarly = 1;
 constexpr int kExitUsage = 2;
+
+// Files read ahead on several threads each hold a descriptor: the soft limit on open files
+// goes up to what the system allows this process.
+void RaiseOpenFileLimit() {
+    struct rlimit open;
+    if (::getrlimit(RLIMIT_NOFILE, &open) == 0 && open.rlim_cur < open.rlim_max) {
+        open.rlim_cur = open.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &open);
+    }
+}
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "zeroraz-cli: %s\nRun with --help for usage.\n", message.c_str());
@@ -75,6 +87,9 @@ int Run(int argc, char** argv) {
     options.Progress = TProgressLine::IsCapableTerminal(stderr) ? stderr : nullptr;
     options.Diff = line.Diff;
     options.Jobs = line.Jobs != 0 ? line.Jobs : AvailableProcessors();
+    if (options.Jobs > 1) {
+        RaiseOpenFileLimit();
+    }
     options.Terminal = &TCodePage::FromLocale();
     const char* noColour = std::getenv("NO_COLOR");
     options.Colour =

@@ -3,17 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "cli/CliBatch.h"
+#include "cli/CliErrors.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
+#include "platform/Signals.h"
+#include "platform/WriteFaults.h"
 #include "tests/common/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -107,8 +113,8 @@ TOutcome RunBatch(const TTempDir& dir, const std::string& site, unsigned jobs, b
 TEST(Parallel, SeveralThreadsGiveWhatOneGives) {
     for (const bool unreadable : {false, true}) {
         for (const bool dryRun : {false, true}) {
-            SCOPED_TRACE(std::string(unreadable ? "with" : "without") +
-                         " an unreadable file" + (dryRun ? ", dry run" : ""));
+            SCOPED_TRACE(std::string(unreadable ? "with" : "without") + " an unreadable file" +
+                         (dryRun ? ", dry run" : ""));
             TTempDir dir;
             MakeTree(dir, "one", unreadable);
             MakeTree(dir, "four", unreadable);
@@ -123,6 +129,113 @@ TEST(Parallel, SeveralThreadsGiveWhatOneGives) {
                 EXPECT_NE(one.Ended.find("Cannot open file SITE/d3/sub0/broken.html"),
                           std::string::npos)
                     << one.Ended;
+            }
+        }
+    }
+}
+
+namespace {
+
+// The pages of a tree that hold "bar", by path below it.
+std::set<std::string> Rewritten(const std::string& tree) {
+    std::set<std::string> paths;
+    for (const auto& [path, bytes] : Files(tree)) {
+        if (bytes.find("bar") != std::string::npos) {
+            paths.insert(path);
+        }
+    }
+    return paths;
+}
+
+std::set<std::string> ListedLines(const std::string& text, const std::string& tree) {
+    std::set<std::string> paths;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        paths.insert(fs::relative(text.substr(start, end - start), tree).string());
+    }
+    return paths;
+}
+
+struct TEnded {
+    int Status;
+    std::string Out;
+    std::string Summary;
+};
+
+// A batch over tree in a child process (a caught signal stays caught for the process), with
+// jobs threads; with signal, that signal arrives in the middle of the 40th file written; with
+// listing, the paths go there instead of to a file. The child's exit status is what
+// zeroraz-cli's would be.
+TEnded RunEnding(const TTempDir& dir, const std::string& tree, unsigned jobs, int signal,
+                 const std::string& listing = {}) {
+    const std::string out = listing.empty() ? dir / "out.txt" : listing;
+    const std::string summary = dir / "summary.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        CatchInterruptions();
+        int writes = 0;
+        TScopedWriteFaults faults({[&](TWriteStep step) {
+                                       if (step == TWriteStep::Write && ++writes == 40 &&
+                                           signal != 0) {
+                                           ::kill(::getpid(), signal);
+                                       }
+                                       return 0;
+                                   },
+                                   static_cast<std::size_t>(-1)});
+        TCliBatch::TOptions options;
+        options.Rules.Pairs[0] = {"foo", "bar"};
+        options.Rules.Filters[0] = ".html";
+        options.Output = std::fopen(out.c_str(), "w");
+        options.Reports = std::fopen((dir / "reports.txt").c_str(), "w");
+        options.Jobs = jobs;
+        options.JournalDirectory = dir / "journal";
+        int status = 0;
+        TCliBatch batch(std::move(options), TCodePage::FromLocale());
+        try {
+            batch.Run(tree);
+        } catch (const EInterrupted& ended) {
+            status = InterruptedExitStatus(ended.Signal());
+        } catch (const EBatchEnded&) {
+            status = 1;
+        }
+        std::FILE* told = std::fopen(summary.c_str(), "w");
+        std::fputs(batch.Summary().c_str(), told);
+        std::fclose(told);
+        ::_exit(status);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, listing.empty() ? ReadBytes(out) : "",
+            ReadBytes(summary)};
+}
+
+} // namespace
+
+// A signal, or a listing that fails, ends the batch early: every file written back is counted
+// (and, where the listing works, listed), and no other file is touched, on one thread or four.
+TEST(Parallel, ABatchEndedEarlyCountsAndListsWhatItWrote) {
+    for (const unsigned jobs : {1u, 4u}) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, 0}) {
+            SCOPED_TRACE("jobs " + std::to_string(jobs) + ", signal " + std::to_string(signal));
+            TTempDir dir;
+            for (int i = 0; i < 400; ++i) {
+                dir.Write("site/d" + std::to_string(i % 7) + "/p" + std::to_string(i) + ".html",
+                          "foo " + std::to_string(i) + "\n");
+            }
+            const std::string tree = dir / "site";
+            const TEnded ended = RunEnding(dir, tree, jobs, signal, signal ? "" : "/dev/full");
+            const std::set<std::string> written = Rewritten(tree);
+            EXPECT_EQ(ended.Summary, std::to_string(written.size()) +
+                                         (written.size() == 1 ? " file" : " files") +
+                                         " written back");
+            if (signal != 0) {
+                EXPECT_EQ(ended.Status, 128 + signal);
+                EXPECT_GE(written.size(), 40u);
+                EXPECT_LT(written.size(), 400u) << "the batch did not stop";
+                EXPECT_EQ(ListedLines(ended.Out, tree), written);
+            } else {
+                EXPECT_EQ(ended.Status, 1);
+                EXPECT_GE(written.size(), 1u);
             }
         }
     }
