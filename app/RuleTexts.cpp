@@ -15,14 +15,8 @@ const std::string& TRuleTexts::Converted(int editNumber, const QString& text) {
 }
 
 void TRuleTexts::Read(const TRuleEdits& fields) {
-    auto field = [&](int number) -> const std::string& {
-        return Converted(number, fields[RuleFieldIndex(number)]->text());
-    };
-    for (std::size_t k = 0; k < kPairCount; ++k) {
-        FRules.Pairs[k].Search = field(kPairFields[k].Search);
-        FRules.Pairs[k].Replacement = field(kPairFields[k].Replacement);
-    }
-    for (std::size_t k = 0; k < kFilterCount; ++k) {
-        FRules.Filters[k] = field(kFilterFields[k]);
+    for (const TRuleField& field : kRuleFieldsByRole) {
+        const int number = field.EditNumber;
+        RuleText(FRules, field) = Converted(number, fields[RuleFieldIndex(number)]->text());
     }
 }

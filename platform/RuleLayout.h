@@ -41,6 +41,7 @@ struct TRuleField {
     int EditNumber;
     TRuleRole Role;
     std::string_view Default;
+    std::size_t Index; // its pair's or its filter's place in the order above
 };
 
 // Every field once, grouped by role: the search texts, the replacement texts, the filters,
@@ -48,17 +49,32 @@ struct TRuleField {
 inline constexpr std::array<TRuleField, kRuleFieldCount> kRuleFieldsByRole = [] {
     std::array<TRuleField, kRuleFieldCount> fields{};
     std::size_t i = 0;
-    for (const TPairFields& pair : kPairFields) {
-        fields[i++] = {pair.Search, TRuleRole::Search, kSearchDefault};
+    for (std::size_t k = 0; k < kPairCount; ++k) {
+        fields[i++] = {kPairFields[k].Search, TRuleRole::Search, kSearchDefault, k};
     }
-    for (const TPairFields& pair : kPairFields) {
-        fields[i++] = {pair.Replacement, TRuleRole::Replacement, kReplacementDefault};
+    for (std::size_t k = 0; k < kPairCount; ++k) {
+        fields[i++] = {kPairFields[k].Replacement, TRuleRole::Replacement, kReplacementDefault, k};
     }
-    for (const int filter : kFilterFields) {
-        fields[i++] = {filter, TRuleRole::Filter, kFilterDefault};
+    for (std::size_t k = 0; k < kFilterCount; ++k) {
+        fields[i++] = {kFilterFields[k], TRuleRole::Filter, kFilterDefault, k};
     }
     return fields;
 }();
+
+// Where a field's text lies in a rule set: rules.Pairs[k].Search, rules.Pairs[k].Replacement
+// or rules.Filters[k]. A template, as the rule sets' types belong to the layers above; a const
+// rule set gives a const text.
+template <class TRules> auto& RuleText(TRules& rules, const TRuleField& field) {
+    switch (field.Role) {
+    case TRuleRole::Search:
+        return rules.Pairs[field.Index].Search;
+    case TRuleRole::Replacement:
+        return rules.Pairs[field.Index].Replacement;
+    case TRuleRole::Filter:
+        break;
+    }
+    return rules.Filters[field.Index];
+}
 
 // Index of a field in arrays that hold the fields by number (Edit1 first).
 constexpr std::size_t RuleFieldIndex(int editNumber) {
