@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/DirectoryListing.h"
+#include "platform/PathText.h"
 
 std::string CurrentDirectory() {
     std::vector<char> buffer(256);
@@ -27,18 +29,22 @@ std::string CanonicalPath(const std::string& path) {
     return resolved ? std::string(resolved.get()) : std::string();
 }
 
-bool MakeDirectories(const std::string& path) {
-    if (path.empty() || path.front() != '/') {
+bool MakeDirectoriesAt(int at, const std::string& path, mode_t mode) {
+    struct stat st;
+    if (::fstatat(at, path.c_str(), &st, 0) == 0) {
+        return S_ISDIR(st.st_mode);
+    }
+    const std::string_view parent = SplitPath(path).Directory;
+    if (!parent.empty() && parent != path && !MakeDirectoriesAt(at, std::string(parent), mode)) {
         return false;
     }
-    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-        const std::string part = path.substr(0, end);
-        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-            return false;
-        }
-        if (end == std::string::npos) {
-            break;
-        }
+    if (::mkdirat(at, path.c_str(), mode) == 0) {
+        return true;
     }
-    return IsDirectory(path);
+    // Made meanwhile by someone else does as well, if it is a directory.
+    return errno == EEXIST && ::fstatat(at, path.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeDirectories(const std::string& path, mode_t mode) {
+    return path.starts_with('/') && MakeDirectoriesAt(AT_FDCWD, path, mode);
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 // The directories of the file system by their bytes, as the directory chooser needs them.
 
 // The process's current directory; "/" when it cannot be told.
@@ -11,6 +13,11 @@ std::string CurrentDirectory();
 // empty when it cannot be resolved.
 std::string CanonicalPath(const std::string& path);
 
-// Makes the directory path (absolute) with every missing parent. Answers whether the
-// directory exists afterwards.
-bool MakeDirectories(const std::string& path);
+// Makes the directory path with every missing directory above it, each new one with mode
+// (less the umask); a relative path is taken below the directory open as at (AT_FDCWD: the
+// current one). Answers whether the directory exists afterwards.
+bool MakeDirectoriesAt(int at, const std::string& path, mode_t mode);
+
+// The same for an absolute path; a relative one is refused, as where it would be made hangs
+// on wherever the process happens to stand.
+bool MakeDirectories(const std::string& path, mode_t mode = 0777);

@@ -47,6 +47,19 @@ std::string CleanPath(std::string_view base, std::string_view text) {
 }
 
 std::string ParentDirectory(std::string_view path) {
+    const std::string_view directory = SplitPath(path).Directory;
+    return directory.empty() ? "/" : std::string(directory);
+}
+
+TPathParts SplitPath(std::string_view path) {
     const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos || slash == 0 ? "/" : std::string(path.substr(0, slash));
+    if (slash == std::string_view::npos) {
+        return {{}, path};
+    }
+    // The root keeps its "/": the directory text is never empty where there was one.
+    return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
+}
+
+std::string_view BaseName(std::string_view path) {
+    return SplitPath(path).Name;
 }

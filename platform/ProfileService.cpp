@@ -12,9 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Directories.h"
 #include "platform/Exceptions.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileStamp.h"
+#include "platform/PathText.h"
 #include "platform/ProfileFormat.h"
 #include "platform/ProgramPaths.h"
 #include "platform/TempFileReplace.h"
@@ -24,19 +26,6 @@ namespace {
 
 bool IsBareName(std::string_view fileName) {
     return fileName.find('/') == std::string_view::npos;
-}
-
-// Makes directory and every missing directory above it.
-bool MakeDirectories(const std::string& directory) {
-    struct stat st;
-    if (::stat(directory.c_str(), &st) == 0) {
-        return S_ISDIR(st.st_mode);
-    }
-    const std::size_t slash = directory.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeDirectories(directory.substr(0, slash))) {
-        return false;
-    }
-    return ::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 bool Storable(std::string_view section, std::string_view key, std::string_view value) {
@@ -134,8 +123,7 @@ std::string ProfilePathOf(std::string_view fileName) {
     if (!IsBareName(fileName)) {
         return std::string(fileName);
     }
-    const std::string directory = ConfigurationDirectory();
-    return (directory == "/" ? "" : directory) + "/" + std::string(fileName);
+    return DirectoryPrefix(ConfigurationDirectory()) + std::string(fileName);
 }
 
 std::size_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
@@ -172,7 +160,9 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
         return false;
     }
     const std::string path = ProfilePathOf(fileName);
-    if (IsBareName(fileName) && !MakeDirectories(ConfigurationDirectory())) {
+    // With no home directory at all the configuration directory is relative, and is made
+    // below the current one; it is the user's alone.
+    if (IsBareName(fileName) && !MakeDirectoriesAt(AT_FDCWD, ConfigurationDirectory(), 0700)) {
         return false;
     }
     struct stat st;

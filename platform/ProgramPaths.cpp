@@ -53,8 +53,7 @@ std::string UserDirectory(const char* variable, const char* belowHome) {
     if (home.empty()) {
         return belowHome;
     }
-    const std::string base = WithoutTrailingSlashes(home);
-    return (base == "/" ? "" : base) + "/" + belowHome;
+    return DirectoryPrefix(WithoutTrailingSlashes(home)) + belowHome;
 }
 
 } // namespace

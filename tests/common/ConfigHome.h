@@ -1,28 +1,16 @@
 #pragma once
 
-#include <cstdlib>
-#include <optional>
 #include <string>
+#include <string_view>
 
+#include "tests/common/EnvironmentValue.h"
 #include "tests/common/TempDir.h"
 
 // A fresh temporary directory whose "config" subdirectory (not yet made) is the
 // configuration directory while the object lives.
 class TConfigHome {
 public:
-    TConfigHome() {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
-            FOld = old;
-        }
-        ::setenv("XDG_CONFIG_HOME", Config().c_str(), 1);
-    }
-    ~TConfigHome() {
-        if (FOld) {
-            ::setenv("XDG_CONFIG_HOME", FOld->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-    }
+    TConfigHome() { FVariable.Set(Config().c_str()); }
     TConfigHome(const TConfigHome&) = delete;
     TConfigHome& operator=(const TConfigHome&) = delete;
 
@@ -35,5 +23,5 @@ public:
 
 private:
     TTempDir FDir;
-    std::optional<std::string> FOld;
+    TEnvironmentValue FVariable{"XDG_CONFIG_HOME"};
 };

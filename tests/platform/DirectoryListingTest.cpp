@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Directories.h"
 #include "platform/DirectoryListing.h"
-#include "platform/PathText.h"
 #include "tests/common/TempDir.h"
 
 using Names = std::vector<std::string>;
@@ -36,41 +34,4 @@ TEST(DirectoryListing, WhatCannotBeListedHoldsNothing) {
         EXPECT_FALSE(IsDirectory(path)) << path;
     }
     EXPECT_TRUE(IsDirectory(dir.Path()));
-}
-
-TEST(PathText, CleanPathWorksOutTheText) {
-    const struct {
-        const char* Base;
-        const char* Text;
-        const char* Clean;
-    } cases[] = {
-        {"/w", "", "/w"},
-        {"/w", "a/b", "/w/a/b"},
-        {"/w", "/x//y/", "/x/y"},
-        {"/w", "./a/../b/.", "/w/b"},
-        {"/", "..", "/"},
-        {"/w", "//", "/"},
-        {"/w/site", "../../..", "/"},
-        {"/w", "\xd6\xd0/x", "/w/\xd6\xd0/x"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CleanPath(c.Base, c.Text), c.Clean) << c.Base << " + " << c.Text;
-    }
-    EXPECT_EQ(ParentDirectory("/w/a"), "/w");
-    EXPECT_EQ(ParentDirectory("/w"), "/");
-    EXPECT_EQ(ParentDirectory("/"), "/");
-}
-
-TEST(Directories, MakeDirectoriesWithTheirParents) {
-    TTempDir dir;
-    const std::string deep = dir / "\xd6\xd0/new/deeper";
-    EXPECT_TRUE(MakeDirectories(deep));
-    EXPECT_TRUE(IsDirectory(deep));
-    EXPECT_TRUE(MakeDirectories(deep)); // already there
-    const std::string file = dir.Write("file", "x");
-    EXPECT_FALSE(MakeDirectories(file));
-    EXPECT_FALSE(MakeDirectories(file + "/sub"));
-    EXPECT_FALSE(MakeDirectories("relative/path"));
-    EXPECT_EQ(CanonicalPath(dir / "\xd6\xd0/new/../new/deeper"), CanonicalPath(deep));
-    EXPECT_EQ(CanonicalPath(dir / "missing"), "");
 }

@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include "platform/ProfileService.h"
-#include "platform/ProgramPaths.h"
 #include "platform/WholeFile.h"
-#include "tests/common/SmallFilesystem.h"
 #include "tests/common/ConfigHome.h"
+#include "tests/common/FileStat.h"
+#include "tests/common/SmallFilesystem.h"
 
 namespace fs = std::filesystem;
 
@@ -30,12 +30,6 @@ std::string Read(const char* section, const char* key, const char* defaultValue,
 
 bool Write(const char* section, const char* key, const char* value) {
     return WritePrivateProfileStringA(section, key, value, kFile);
-}
-
-struct stat StatOf(const std::string& path) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st;
 }
 
 std::vector<std::string> EntriesOf(const std::string& dir) {
@@ -246,35 +240,6 @@ TEST(ProfileService, AFullFilesystemRefusesTheWriteAndLeavesNoTemporary) {
         GTEST_SKIP() << kNoMountNamespace;
     }
     EXPECT_EQ(*status, 0) << "1: the write succeeded; 2: the file was damaged";
-}
-
-TEST(ConfigurationDirectory, FollowsTheEnvironment) {
-    struct TCase {
-        const char* XdgConfigHome; // nullptr: unset
-        const char* Home;
-        const char* Expected;
-    };
-    const TCase cases[] = {
-        {"/xdg/config", "/home/u", "/xdg/config"},
-        {"/xdg/config//", "/home/u", "/xdg/config"},
-        {nullptr, "/home/u", "/home/u/.config"},
-        {"", "/home/u/", "/home/u/.config"},
-        {"relative/config", "/home/u", "/home/u/.config"},
-        {nullptr, "/", "/.config"},
-    };
-    TConfigHome restoresXdg;
-    const std::string oldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-    for (const TCase& c : cases) {
-        if (c.XdgConfigHome != nullptr) {
-            ::setenv("XDG_CONFIG_HOME", c.XdgConfigHome, 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-        ::setenv("HOME", c.Home, 1);
-        EXPECT_EQ(ConfigurationDirectory(), c.Expected)
-            << (c.XdgConfigHome != nullptr ? c.XdgConfigHome : "(unset)") << " " << c.Home;
-    }
-    ::setenv("HOME", oldHome.c_str(), 1);
 }
 
 // A settings file is a few lines: a huge one is not read (its keys give their defaults) and

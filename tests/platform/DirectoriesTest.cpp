@@ -1,0 +1,62 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Directories.h"
+#include "platform/DirectoryListing.h"
+#include "platform/FileDescriptor.h"
+#include "tests/common/FileStat.h"
+#include "tests/common/TempDir.h"
+
+TEST(Directories, MakeDirectoriesWithTheirParents) {
+    TTempDir dir;
+    const std::string deep = dir / "\xd6\xd0/new/deeper";
+    EXPECT_TRUE(MakeDirectories(deep));
+    EXPECT_TRUE(IsDirectory(deep));
+    EXPECT_TRUE(MakeDirectories(deep)); // already there
+    const std::string file = dir.Write("file", "x");
+    EXPECT_FALSE(MakeDirectories(file));
+    EXPECT_FALSE(MakeDirectories(file + "/sub"));
+    EXPECT_FALSE(MakeDirectories("relative/path"));
+    EXPECT_EQ(CanonicalPath(dir / "\xd6\xd0/new/../new/deeper"), CanonicalPath(deep));
+    EXPECT_EQ(CanonicalPath(dir / "missing"), "");
+}
+
+TEST(Directories, NewDirectoriesTakeTheModeGivenLessTheUmask) {
+    TTempDir dir;
+    const mode_t umask = ::umask(022);
+    EXPECT_TRUE(MakeDirectories(dir / "own/deeper", 0700));
+    EXPECT_TRUE(MakeDirectories(dir / "shared/deeper"));
+    ::umask(umask);
+    EXPECT_EQ(StatOf(dir / "own").st_mode & 07777, 0700u);
+    EXPECT_EQ(StatOf(dir / "own/deeper").st_mode & 07777, 0700u);
+    EXPECT_EQ(StatOf(dir / "shared/deeper").st_mode & 07777, 0755u);
+    EXPECT_EQ(StatOf(dir.Path()).st_mode & 07777, 0700u); // what was there stays as it was
+}
+
+TEST(Directories, MakeDirectoriesAtTakesARelativePathBelowTheDirectoryGiven) {
+    TTempDir dir;
+    const TFd at(::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(at.Valid());
+    EXPECT_TRUE(MakeDirectoriesAt(at.Get(), "a/b", 0700));
+    EXPECT_TRUE(IsDirectory(dir / "a/b"));
+    EXPECT_TRUE(MakeDirectoriesAt(at.Get(), "a/b/", 0700)); // already there
+    EXPECT_FALSE(MakeDirectoriesAt(at.Get(), "", 0700));
+}
+
+// What a symbolic link names counts, not the link: a link to a directory is one, and a link
+// to nothing is never made into one.
+TEST(Directories, LinksCountAsWhatTheyName) {
+    TTempDir dir;
+    ASSERT_TRUE(MakeDirectories(dir / "real"));
+    ASSERT_EQ(::symlink((dir / "real").c_str(), (dir / "to-dir").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str()), 0);
+    EXPECT_TRUE(MakeDirectories(dir / "to-dir/sub"));
+    EXPECT_TRUE(IsDirectory(dir / "real/sub"));
+    EXPECT_FALSE(MakeDirectories(dir / "dangling"));
+    EXPECT_FALSE(IsDirectory(dir / "nowhere"));
+}
