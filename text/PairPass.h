@@ -21,8 +21,6 @@ struct TPreparedPair {
 
 using TPreparedPairs = std::array<TPreparedPair, kPairCount>;
 
-TPreparedPair PreparePair(std::string_view search, std::string_view replacement,
-                          const TCodePage& codePage);
 TPreparedPairs PreparePairs(const TReplacePairs& pairs, const TCodePage& codePage);
 
 // Scratch room that one pass reuses from line to line.

@@ -25,8 +25,10 @@ bool CaseCannotMatter(std::string_view search) {
     return true;
 }
 
-// The replacement of every occurrence, written to result. upper is scratch room for the
-// upper-case copy of text.
+// Every occurrence of the pair's search text in text replaced, matching without regard to
+// letter case, leftmost first, never overlapping: the inserted text is never searched again,
+// and a match never begins inside a character of the code page. Written to result; upper is
+// scratch room for the upper-case copy of text.
 void ReplaceAllInto(std::string& result, std::string_view text, const TPreparedPair& pair,
                     const TCodePage& codePage, std::string& upper) {
     result.clear();
@@ -76,8 +78,6 @@ bool HoldsLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != npos;
 }
 
-} // namespace
-
 TPreparedPair PreparePair(std::string_view search, std::string_view replacement,
                           const TCodePage& codePage) {
     TPreparedPair pair;
@@ -89,6 +89,8 @@ TPreparedPair PreparePair(std::string_view search, std::string_view replacement,
     }
     return pair;
 }
+
+} // namespace
 
 TPreparedPairs PreparePairs(const TReplacePairs& pairs, const TCodePage& codePage) {
     TPreparedPairs prepared;
@@ -116,19 +118,6 @@ std::string_view ApplyPairs(std::string_view line, const TPreparedPairs& pairs,
 
 bool ContainsExact(std::string_view text, std::string_view search) {
     return !search.empty() && FindBytes(text, search) != npos;
-}
-
-std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view search,
-                                 std::string_view replacement, const TCodePage& codePage) {
-    if (search.empty()) {
-        return std::string(text);
-    }
-    const TPreparedPair pair = PreparePair(search, replacement, codePage);
-    std::string result;
-    std::string upper;
-    result.reserve(text.size());
-    ReplaceAllInto(result, text, pair, codePage, upper);
-    return result;
 }
 
 bool ReplaceInLines(TStringList& lines, const TReplacePairs& pairs, const TCodePage& codePage) {

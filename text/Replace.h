@@ -22,12 +22,6 @@ using TReplacePairs = std::array<TReplacePair, kPairCount>;
 // never occurs.
 bool ContainsExact(std::string_view text, std::string_view search);
 
-// Every occurrence of search in text replaced by replacement, matching without regard to
-// letter case, leftmost first, never overlapping; the inserted text is never searched again.
-// A match never begins inside a character of the code page.
-std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view search,
-                                 std::string_view replacement, const TCodePage& codePage);
-
 // The pairs on every line of the list, storing a line only where a pair's test
 // succeeded on it. Answers whether any test succeeded (the changed flag).
 bool ReplaceInLines(TStringList& lines, const TReplacePairs& pairs, const TCodePage& codePage);

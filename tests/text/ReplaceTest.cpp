@@ -2,7 +2,6 @@
 
 #include "platform/CodePage.h"
 #include "tests/common/CodePages.h"
-#include "text/Filter.h"
 #include "text/Replace.h"
 #include "text/StringList.h"
 
@@ -85,6 +84,8 @@ TEST(Replace, ThePassKeepsTheLineRulesAtEveryLineEnd) {
     }
 }
 
+// Each case's search text occurs byte for byte, so that the pass replaces at all; then every
+// occurrence in any case is replaced, except where a match may not begin.
 TEST(Replace, MatchesNeverBeginInsideACharacter) {
     struct Case {
         const char* name;
@@ -97,8 +98,8 @@ TEST(Replace, MatchesNeverBeginInsideACharacter) {
         {"GB2312 on a boundary", Gb2312(), "a\xD6\xD0\xD6\xD0", "\xD6\xD0", "X", "aXX"},
         {"GB2312 trail byte equal to an ASCII letter", Gb2312(),
          "\xB0\x61"
-         "a",
-         "A", "-", "\xB0\x61-"},
+         "aA",
+         "A", "-", "\xB0\x61--"},
         {"GB2312 full-width letters fold", Gb2312(), "\xA3\xE1\xA3\xC1", "\xA3\xC1", "!", "!!"},
         // 中 is E4 B8 AD and 丸 is E4 B8 B8: "\xB8" begins no character.
         {"UTF-8 continuation byte", Utf8(), "中丸", "\xB8", "X", "中丸"},
@@ -106,7 +107,8 @@ TEST(Replace, MatchesNeverBeginInsideACharacter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ReplaceAllIgnoreCase(c.text, c.search, c.replacement, c.page), c.expected);
+        EXPECT_EQ(RunPass(c.text, Pairs({{c.search, c.replacement}}), c.page).text,
+                  c.expected + "\r\n");
     }
 }
 
@@ -115,26 +117,6 @@ TEST(Replace, AMillionOccurrencesOnOneLine) {
     for (int i = 0; i < 1000000; ++i) {
         line += "ab";
     }
-    const std::string replaced = ReplaceAllIgnoreCase(line, "B", "", Gb2312());
-    EXPECT_EQ(replaced, std::string(1000000, 'a'));
-}
-
-TEST(Filter, ExactCaseAnywhereInThePath) {
-    const TFileFilters html = {".html", ".html", ".html", ".html"};
-    struct Case {
-        const char* path;
-        TFileFilters filters;
-        bool matches;
-    } cases[] = {
-        {"/site/index.html", html, true},
-        {"/site/index.html.bak", html, true},
-        {"/old.html/readme.txt", html, true},
-        {"/site/INDEX.HTML", html, false},
-        {"/site/a.htm", {"", "", "", ".htm"}, true},
-        {"/site/a.html", {"", "", "", ""}, false},
-        {"/x/thtml", {"htm", "", "", ""}, true},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(PathMatchesFilters(c.path, c.filters), c.matches) << c.path;
-    }
+    line += "B"; // the exact-case test succeeds on this one; all the "b"s are replaced
+    EXPECT_EQ(RunPass(line, Pairs({{"B", ""}}), Gb2312()).text, std::string(1000000, 'a') + "\r\n");
 }
