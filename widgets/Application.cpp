@@ -32,13 +32,13 @@ void TApplicationObject::SetTitle(const QString& title) {
     TitleText() = title;
 }
 
-void TApplicationObject::SetHintColour(const QColor& color) {
+void TApplicationObject::SetHintColour(const QColor& colour) {
     QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::ToolTipBase, color);
+    palette.setColor(QPalette::ToolTipBase, colour);
     QApplication::setPalette(palette);
     // Tooltips take their own palette, which the application palette does not reach.
     QPalette tipPalette = QToolTip::palette();
-    tipPalette.setColor(QPalette::ToolTipBase, color);
+    tipPalette.setColor(QPalette::ToolTipBase, colour);
     QToolTip::setPalette(tipPalette);
 }
 

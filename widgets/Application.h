@@ -35,7 +35,7 @@ public:
     void SetTitle(const QString& title);
     QString Title() const { return ApplicationTitle(); }
     // The background colour of every tooltip the program shows.
-    void SetHintColour(const QColor& color);
+    void SetHintColour(const QColor& colour);
     QColor HintColour() const;
 
     // The window whose minimising minimises the application; not owned.

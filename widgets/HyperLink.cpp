@@ -26,8 +26,8 @@ void TcwHyperLink::SetCaption(const QString& caption) {
     update();
 }
 
-void TcwHyperLink::SetColor(const QColor& color) {
-    FColor = color;
+void TcwHyperLink::SetColor(const QColor& colour) {
+    FColor = colour;
     update();
 }
 

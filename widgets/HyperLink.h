@@ -28,9 +28,9 @@ public:
     void SetCaption(const QString& caption);
     const QString& URL() const { return FURL; }
     void SetURL(const QString& url) { FURL = url; }
-    // The background; invalid means the window colour of the palette.
+    // The background colour (the Color property); invalid means the palette's window colour.
     const QColor& Color() const { return FColor; }
-    void SetColor(const QColor& color);
+    void SetColor(const QColor& colour);
 
     // The colour the caption is drawn in now, and the one it returns to when the pointer leaves.
     const QColor& TextColour() const { return FTextColour; }

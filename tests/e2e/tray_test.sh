@@ -17,7 +17,7 @@ at_geometry() {
     [[ $(e2e_geometry "$E2E_MAIN") == "$1" ]]
 }
 
-maximized() {
+maximised() {
     e2e_x xprop -id "$E2E_MAIN" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ
 }
 
@@ -95,11 +95,11 @@ e2e_wait_for "the window to come back" shown
 
 e2e_step "a maximised window hides and comes back maximised"
 e2e_title_button "$E2E_MAIN" maximize
-e2e_wait_for "the window to be maximised" maximized
+e2e_wait_for "the window to be maximised" maximised
 e2e_tray_menu m
 e2e_wait_for "最小化显示(&M) to hide the maximised window" hidden_to_tray
 e2e_tray_click
 e2e_wait_for "the window to come back" shown
-e2e_wait_for "the window to come back maximised" maximized
+e2e_wait_for "the window to come back maximised" maximised
 
 echo "PASSED"

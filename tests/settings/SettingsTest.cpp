@@ -125,7 +125,7 @@ TEST(Settings, LoadAndSaveUseTheFileNamedAfterTheProgram) {
     EXPECT_FALSE(std::filesystem::exists(home.Config()));
 
     LoadSettings(fields);
-    // This test program is settings_tests (or its sanitized twin settings_tests_san).
+    // This test program is settings_tests (or its sanitised twin settings_tests_san).
     EXPECT_TRUE(ExeFileName.starts_with("settings_tests")) << ExeFileName;
     EXPECT_EQ(IniFileName, ExeFileName + ".ini");
     EXPECT_EQ(fields.Texts, kDefaults);

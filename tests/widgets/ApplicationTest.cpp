@@ -17,13 +17,13 @@ namespace {
 struct TFixture {
     QWidget Main;
     TApplicationObject Application;
-    int Minimizes = 0;
+    int MinimiseEvents = 0;
 
     TFixture() {
         Main.resize(300, 200);
         Application.SetMainWindow(&Main);
         Application.OnMinimize = [this] {
-            ++Minimizes;
+            ++MinimiseEvents;
             Main.hide();
         };
     }
@@ -70,12 +70,12 @@ private slots:
         fixture.Main.show();
         fixture.Main.showMinimized();
         QVERIFY(fixture.Application.IsMinimized());
-        QCOMPARE(fixture.Minimizes, 0);
+        QCOMPARE(fixture.MinimiseEvents, 0);
         QCoreApplication::processEvents();
-        QCOMPARE(fixture.Minimizes, 1);
+        QCOMPARE(fixture.MinimiseEvents, 1);
         QVERIFY(!fixture.Main.isVisible());
         QCoreApplication::processEvents();
-        QCOMPARE(fixture.Minimizes, 1);
+        QCOMPARE(fixture.MinimiseEvents, 1);
     }
 
     void MinimizeActsLikeTheTitleBarButton() {
@@ -84,7 +84,7 @@ private slots:
         fixture.Application.Minimize();
         QVERIFY(fixture.Application.IsMinimized());
         QCoreApplication::processEvents();
-        QCOMPARE(fixture.Minimizes, 1);
+        QCOMPARE(fixture.MinimiseEvents, 1);
     }
 
     void RestoreBringsBackTheFormerState_data() {
@@ -108,7 +108,7 @@ private slots:
         QVERIFY(fixture.Main.isVisible());
         QCOMPARE(fixture.Main.windowState() & ~Qt::WindowActive, former);
         QCoreApplication::processEvents();
-        QCOMPARE(fixture.Minimizes, 1);
+        QCOMPARE(fixture.MinimiseEvents, 1);
     }
 
     void RestoreDoesNothingWhenNotMinimised() {
@@ -124,21 +124,21 @@ private slots:
     // it back from there.
     void UnminimisedByTheUserIsNoLongerMinimised() {
         TFixture fixture;
-        fixture.Application.OnMinimize = [&] { ++fixture.Minimizes; };
+        fixture.Application.OnMinimize = [&] { ++fixture.MinimiseEvents; };
         fixture.Main.show();
         fixture.Main.showMinimized();
         fixture.Main.showNormal();
         QVERIFY(!fixture.Application.IsMinimized());
         // A minimise that was undone before the loop ran raises nothing.
         QCoreApplication::processEvents();
-        QCOMPARE(fixture.Minimizes, 0);
+        QCOMPARE(fixture.MinimiseEvents, 0);
     }
 
     // Without a notification area the application minimises onto the taskbar with the modal
     // window; activating the main window from there brings the modal window back too.
     void ActivatingTheMainWindowBringsAMinimisedModalWindowBack() {
         TFixture fixture;
-        fixture.Application.OnMinimize = [&] { ++fixture.Minimizes; };
+        fixture.Application.OnMinimize = [&] { ++fixture.MinimiseEvents; };
         fixture.Main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fixture.Main));
         QDialog modal(&fixture.Main);
@@ -171,7 +171,7 @@ private slots:
         bool restored = false;
         QTimer::singleShot(0, &modal, [&] {
             modal.showMinimized();
-            mainHidden = QTest::qWaitFor([&] { return fixture.Minimizes == 1; }, 2000) &&
+            mainHidden = QTest::qWaitFor([&] { return fixture.MinimiseEvents == 1; }, 2000) &&
                          !fixture.Main.isVisible();
             // The show action.
             fixture.Application.Restore();
