@@ -45,6 +45,9 @@ function(zr_core_library name)
         if(variant STREQUAL "_san")
             target_compile_options(${t} PUBLIC ${ZR_SANITIZERS})
             target_link_options(${t} PUBLIC ${ZR_SANITIZERS})
+            # Built for the tests that link it; a library whose tests run the program in a
+            # child process instead (PLAIN_ONLY) is not built twice for nothing.
+            set_target_properties(${t} PROPERTIES EXCLUDE_FROM_ALL TRUE)
         endif()
     endforeach()
 endfunction()
