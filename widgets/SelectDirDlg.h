@@ -3,17 +3,16 @@
 #include <string>
 
 #include <QDialog>
-#include <QString>
 
-class QComboBox;
-class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QShowEvent;
-class QTreeWidget;
 class QTreeWidgetItem;
 class TCodePage;
 class TDialogs;
+class TDirTree;
+class TDriveList;
+class TFileList;
+class TPathEdit;
 
 // The directory chooser: an editable directory name, the directory tree, the files of the
 // directory shown, and the mounted filesystems in place of drive letters. A typed directory
@@ -21,7 +20,8 @@ class TDialogs;
 //
 // Directories are the bytes of their paths, as on disk: the chooser lists them itself and
 // shows their names through the code page, so a name the code page cannot show appears with
-// "?" and still leads to its directory. Typed text goes into the code page.
+// "?" and still leads to its directory, also when the text after it is edited by hand. Typed
+// text goes into the code page.
 class TSelectDirDlg : public QDialog {
     Q_OBJECT
 
@@ -53,24 +53,13 @@ private:
     void OKButtonClick();
     void DriveListChange(int index);
     void DirListCurrentChange(QTreeWidgetItem* current);
-    void ShowMount(const std::string& root);
-    void FillChildren(QTreeWidgetItem* item);
-    void FillFileList(const std::string& directory);
-    QTreeWidgetItem* NewDirItem(const std::string& name, const std::string& path) const;
-    void SetNameText(const std::string& path);
-    std::string NameBytes() const;
 
     TDialogs& FDialogs;
-    const TCodePage& FCodePage;
-    QLineEdit* FDirEdit;
-    QTreeWidget* FDirList;
-    QListWidget* FFileList;
-    QComboBox* FDriveList;
+    TPathEdit* FDirEdit;
+    TDirTree* FDirList;
+    TFileList* FFileList;
+    TDriveList* FDriveList;
     QPushButton* FOKButton;
     QPushButton* FCancelButton;
-    // The path last put into the name field, and the text it was shown as: while the field
-    // still shows that text, it stands for these bytes.
-    std::string FNameBytes;
-    QString FNameShown;
     std::string FChosen;
 };

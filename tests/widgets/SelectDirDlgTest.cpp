@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <string>
 
+#include <QByteArray>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -383,6 +384,42 @@ private slots:
         dialog.SetDirectory(root + "/" + odd + "/inner");
         QCOMPARE(dialog.CurrentDirectory(), root + "/" + odd + "/inner");
         QCOMPARE(Files(dialog), QStringList{QStringLiteral("x.html")});
+    }
+
+    // A path shown with "?" and then lengthened by hand keeps the bytes of the name it shows:
+    // the new directory is made below that directory, not below one named "?".
+    void AHandEditedPathKeepsTheNameItShows_data() {
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<QByteArray>("odd");
+        QTest::newRow("UTF-8") << "UTF-8" << QByteArray("bad\xff\xfe");
+        QTest::newRow("GB2312") << "GB2312"
+                                << QByteArray::fromStdString(Gb2312().FromUtf8("中文") + "\xff");
+    }
+    void AHandEditedPathKeepsTheNameItShows() {
+        QFETCH(QString, codePage);
+        QFETCH(QByteArray, odd);
+        const TCodePage& page = codePage == QStringLiteral("GB2312") ? Gb2312() : Utf8();
+        const std::string root = PathBytes(FRoot);
+        std::filesystem::create_directories(root + "/" + odd.toStdString());
+        TScriptedDialogs dialogs;
+        dialogs.NextConfirm(TConfirmAnswer::Yes);
+        QString shown;
+        WhenModal<TSelectDirDlg>([&](TSelectDirDlg& dialog) {
+            auto* edit = Child<QLineEdit>(dialog, "DirEdit");
+            shown = edit->text();
+            edit->end(false);
+            QTest::keyClicks(edit, QStringLiteral("/new"));
+            ClickOK(dialog);
+        });
+        TSelectDirDlg dialog(dialogs, page);
+        std::string directory = root + "/" + odd.toStdString();
+        QVERIFY(dialog.Execute(directory));
+        QVERIFY(shown.endsWith(u'?'));
+        QCOMPARE(directory, root + "/" + odd.toStdString() + "/new");
+        QVERIFY(std::filesystem::is_directory(directory));
+        QCOMPARE(QDir(FRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(QStringLiteral("?")),
+                 QStringList());
+        QCOMPARE(dialogs.ConfirmTexts(), QStringList{kCreateQuestion});
     }
 
     void OpensWithTheNameSelected() {
