@@ -1,12 +1,12 @@
 #include "widgets/Dialogs.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QUrl>
 
-#include "widgets/CodePageText.h"
+#include "platform/PathText.h"
 #include "widgets/ConfirmBox.h"
 #include "widgets/ErrorBox.h"
+#include "widgets/SaveDlg.h"
 #include "widgets/SelectDirDlg.h"
 
 TDialogs::~TDialogs() = default;
@@ -26,18 +26,16 @@ bool TDialogs::SelectDirectory(QWidget* parent, std::string& directory) {
 }
 
 std::string TDialogs::SaveFileName(QWidget* parent) {
-    QFileDialog dialog(parent, QStringLiteral("搜索结果保存为"));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("Text files(*.txt)"), QStringLiteral("All files(*.*)")});
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setSizeGripEnabled(true);
-    // Asking before overwriting is the dialog's default; it has no read-only check box.
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    // Qt's own file dialog reads names as UTF-8; this one keeps the code page's bytes.
+    TSaveDlg dialog(*this, parent);
+    dialog.setWindowTitle(QStringLiteral("搜索结果保存为"));
+    dialog.SetFilter(QStringLiteral("Text files(*.txt)|*.txt|All files(*.*)|*.*"));
+    dialog.SetDefaultExt("txt");
+    if (!dialog.Execute(FSaveDirectory)) {
         return {};
     }
-    return ToCodePage(dialog.selectedFiles().constFirst());
+    FSaveDirectory = ParentDirectory(dialog.FileName());
+    return dialog.FileName();
 }
 
 void TDialogs::OpenUrl(const QUrl& url) {

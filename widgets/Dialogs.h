@@ -29,9 +29,14 @@ public:
     // confirmation, directory becomes the chosen one, created if it was missing, and the
     // answer is true; false when cancelled. Throws Exception("Unable to create directory").
     virtual bool SelectDirectory(QWidget* parent, std::string& directory);
-    // The save dialog of the result list: the chosen file's path, the typed name in the code
-    // page; empty when cancelled.
+    // The save dialog of the result list, "搜索结果保存为", on the directory of the file last
+    // chosen (the current directory at first): the chosen file's path, with the extension
+    // "txt" when it was given none, once the user has agreed to replace a file that exists;
+    // empty when cancelled.
     virtual std::string SaveFileName(QWidget* parent);
     // Hands url to the desktop (browser, mail program); whether anything opened is ignored.
     virtual void OpenUrl(const QUrl& url);
+
+private:
+    std::string FSaveDirectory;
 };

@@ -1,4 +1,7 @@
-#include <QFileDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QObject>
 #include <QPushButton>
 #include <QTest>
@@ -11,6 +14,18 @@
 #include "tests/common/TempDir.h"
 #include "tests/widgets/ModalDriver.h"
 #include "tests/common/ScriptedDialogs.h"
+#include "widgets/ConfirmBox.h"
+#include "widgets/SaveDlg.h"
+
+namespace {
+QStringList ComboTexts(const QComboBox& combo) {
+    QStringList texts;
+    for (int i = 0; i < combo.count(); ++i) {
+        texts << combo.itemText(i);
+    }
+    return texts;
+}
+} // namespace
 
 class TDialogsTest : public QObject {
     Q_OBJECT
@@ -105,20 +120,45 @@ private slots:
     void SaveDialogOffersTextFiles() {
         TTempDir temp;
         const QString target = QPath(temp / "results");
-        WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+        WhenModal<TSaveDlg>([&](TSaveDlg& dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("搜索结果保存为"));
-            QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
-            QCOMPARE(dialog.nameFilters(), (QStringList{"Text files(*.txt)", "All files(*.*)"}));
-            QCOMPARE(dialog.defaultSuffix(), QStringLiteral("txt"));
-            QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
-            dialog.selectFile(target);
-            static_cast<QDialog&>(dialog).accept(); // QFileDialog hides accept()
+            // A save dialog: its button saves.
+            QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("SaveButton"))->text(),
+                     QStringLiteral("保存[&S]"));
+            QCOMPARE(ComboTexts(*dialog.findChild<QComboBox*>(QStringLiteral("FileTypeList"))),
+                     (QStringList{"Text files(*.txt)", "All files(*.*)"}));
+            // Resizable, without a read-only check box.
+            QVERIFY(dialog.isSizeGripEnabled());
+            QVERIFY(dialog.minimumSize() != dialog.maximumSize());
+            QVERIFY(dialog.findChildren<QCheckBox*>().isEmpty());
+            dialog.findChild<QLineEdit*>(QStringLiteral("FileNameEdit"))->setText(target);
+            dialog.findChild<QPushButton*>(QStringLiteral("SaveButton"))->click();
         });
         TDialogs dialogs;
+        // The default extension "txt" is added.
         QCOMPARE(dialogs.SaveFileName(nullptr), PathBytes(target) + ".txt");
 
-        WhenModal<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+        WhenModal<TSaveDlg>([](TSaveDlg& dialog) { dialog.reject(); });
         QVERIFY(dialogs.SaveFileName(nullptr).empty());
+
+        // Before an existing file is replaced, the real confirmation box asks; "否[&N]" keeps
+        // the dialog open.
+        temp.Write("results.txt", "old");
+        QString question;
+        bool stayedOpen = false;
+        WhenModal<TSaveDlg>([&](TSaveDlg& dialog) {
+            WhenModal<TConfirmBox>([&](TConfirmBox& box) {
+                question = box.findChild<QLabel*>(QStringLiteral("Message"))->text();
+                box.findChild<QPushButton*>(QStringLiteral("No"))->click();
+            });
+            dialog.findChild<QLineEdit*>(QStringLiteral("FileNameEdit"))->setText(target);
+            dialog.findChild<QPushButton*>(QStringLiteral("SaveButton"))->click();
+            stayedOpen = dialog.isVisible();
+            dialog.reject();
+        });
+        QVERIFY(dialogs.SaveFileName(nullptr).empty());
+        QCOMPARE(question, target + QStringLiteral(".txt 已存在。\n要替换它吗?"));
+        QVERIFY(stayedOpen);
     }
 };
 
