@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
@@ -183,10 +184,16 @@ bool TForm1::FormCloseQuery() {
     return FDialogs.Confirm(this, QString::fromUtf8(kExitQuestion)) != TConfirmAnswer::No;
 }
 
+bool TForm1::AskToExit() {
+    const QScopedValueRollback<bool> open(FExitQuestionOpen, true);
+    // A signal that came while the question was open has answered it.
+    return FormCloseQuery() || FCloseConfirmed;
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     Guard([this, event] {
-        if (!FCloseConfirmed && !FormCloseQuery()) {
+        if (!FCloseConfirmed && !AskToExit()) {
             return;
         }
         FCloseConfirmed = true;
@@ -203,6 +210,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::InterruptionReceived() {
     Guard([this] {
         FCloseConfirmed = true;
+        if (FExitQuestionOpen) {
+            // A close that asked goes on as confirmed once its question has gone; the close
+            // queued here ends the program where the session's end asked instead.
+            FDialogs.CloseConfirms();
+            QTimer::singleShot(0, this, [this] { Guard([this] { close(); }); });
+            return;
+        }
         if (FBatchRunning) {
             FStopRequested = true; // the close follows when the walk has unwound
             return;
@@ -227,7 +241,7 @@ void TForm1::CommitDataRequest(QSessionManager& manager) {
 
 bool TForm1::SessionEnds(bool mayAsk) {
     if (!FCloseConfirmed) {
-        if (mayAsk && !FormCloseQuery()) {
+        if (mayAsk && !AskToExit()) {
             return false;
         }
         // Answered once: the close that the end of the session brings asks nothing more.

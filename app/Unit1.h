@@ -59,8 +59,9 @@ public:
     // The session is ending: asks the exit question as for any other close, once, and only
     // when the session manager lets the program ask; refuses to end on "否[&N]".
     void CommitDataRequest(QSessionManager& manager);
-    // SIGINT, SIGTERM or SIGHUP came: an exit as if confirmed. A batch stops at the next
-    // directory, and the program ends normally, the rules saved.
+    // SIGINT, SIGTERM or SIGHUP came: an exit as if confirmed. An exit question that is open
+    // is closed and taken as answered; a batch stops at the next directory; the program ends
+    // normally, the rules saved.
     void InterruptionReceived();
     // The end of the session: asks when mayAsk and nothing was answered yet; answers whether
     // the program may end. Once it may, the settings are saved and no close asks again.
@@ -105,6 +106,7 @@ private:
     void AddResultRow(const std::string& path);
     void FlushResultScroll();
     void LetMessagesRun();
+    bool AskToExit();
     template <class F> void Guard(F&& body);
 
     TDialogs& FDialogs;
@@ -117,6 +119,7 @@ private:
     bool FScrollPending = false;
     bool FStopRequested = false;
     bool FCloseConfirmed = false;
+    bool FExitQuestionOpen = false;
     QElapsedTimer FMessagesRun;
 };
 

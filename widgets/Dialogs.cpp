@@ -13,7 +13,18 @@ TDialogs::~TDialogs() = default;
 
 TConfirmAnswer TDialogs::Confirm(QWidget* parent, const QString& text) {
     TConfirmBox box(text, parent);
+    FOpenConfirms.push_back(&box);
+    struct TForget {
+        std::vector<TConfirmBox*>& Open;
+        ~TForget() { Open.pop_back(); }
+    } forget{FOpenConfirms};
     return box.Execute();
+}
+
+void TDialogs::CloseConfirms() {
+    for (TConfirmBox* box : FOpenConfirms) {
+        box->close();
+    }
 }
 
 void TDialogs::Error(QWidget* parent, const QString& message) {

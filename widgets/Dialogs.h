@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QString>
 
 class QUrl;
 class QWidget;
+class TConfirmBox;
 
 // How a confirmation box was answered; Closed: shut without a button (close box, Alt+F4).
 enum class TConfirmAnswer { Yes, No, Closed };
@@ -23,6 +25,8 @@ public:
 
     // The confirmation box: "确认", a question mark, "是[&Y]" and "否[&N]".
     virtual TConfirmAnswer Confirm(QWidget* parent, const QString& text);
+    // Closes every confirmation box that is open, as its close box does: each answers Closed.
+    virtual void CloseConfirms();
     // The standard error box; message is shown with the error-box full-stop rule.
     virtual void Error(QWidget* parent, const QString& message);
     // The directory chooser, opened on directory (the current directory when empty). On
@@ -38,5 +42,7 @@ public:
     virtual void OpenUrl(const QUrl& url);
 
 private:
+    // The confirmation boxes open, innermost last.
+    std::vector<TConfirmBox*> FOpenConfirms;
     std::string FSaveDirectory;
 };

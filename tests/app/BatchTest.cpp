@@ -1,9 +1,11 @@
 #include <filesystem>
 
+#include <QTest>
 #include <QTimer>
 
 #include <sys/stat.h>
 
+#include "settings/Settings.h"
 #include "tests/app/FormFixture.h"
 #include "tests/common/PathText.h"
 #include "tests/common/QtTestMain.h"
@@ -166,6 +168,42 @@ private slots:
         QCOMPARE(ChangedCount, 0); // stopped at the first directory below the start
         QVERIFY(f.Dialogs.ConfirmTexts().isEmpty());
         QVERIFY(f.Dialogs.Errors().isEmpty());
+    }
+
+    // A signal that comes while the exit question is open (the user has not answered yet, and
+    // would answer "否[&N]") closes the question and ends the program as a confirmed exit,
+    // the rules saved; during a batch, once the walk has stopped.
+    void AnInterruptionAnswersTheOpenExitQuestion_data() {
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("退出") << "exit";
+        QTest::newRow("the session's end") << "session";
+        QTest::newRow("退出 during a batch") << "batch";
+    }
+    void AnInterruptionAnswersTheOpenExitQuestion() {
+        QFETCH(QString, asked);
+        TFormFixture f;
+        for (int i = 0; i < 5; ++i) {
+            f.Dir.Write("site/d" + std::to_string(i) + "/a.html", "$#$");
+        }
+        f.Form->show();
+        f.SetRule(1, "kept at the signal");
+        f.Dialogs.NextConfirm(TConfirmAnswer::No, [&f] { f.Form->InterruptionReceived(); });
+        if (asked == "exit") {
+            f.Form->ui->SpeedButton1->click();
+        } else if (asked == "session") {
+            QVERIFY(f.Form->SessionEnds(true));
+        } else {
+            QTimer::singleShot(0, f.Form.get(), [&f] { f.Form->ui->SpeedButton1->click(); });
+            f.RunBatch(f.Dir / "site");
+            QCOMPARE(ChangedCount, 0); // stopped at the first directory below the start
+        }
+        QTRY_VERIFY(!f.Form->isVisible());
+        QCOMPARE(f.Dialogs.ClosedConfirms(), 1);
+        QCOMPARE(f.Dialogs.ConfirmTexts().size(), 1);
+        QVERIFY(f.Dialogs.Errors().isEmpty());
+        f.Destroy();
+        QVERIFY(QString::fromStdString(ReadBytes(f.Dir / ("config/" + IniFileName)))
+                    .contains("kept at the signal"));
     }
 
     void TheSaveButtonWritesOneRowPerLine() {

@@ -1,10 +1,12 @@
 #include "tests/common/ScriptedDialogs.h"
 
+#include <utility>
+
 #include "platform/Exceptions.h"
 #include "widgets/ErrorBox.h"
 
-void TScriptedDialogs::NextConfirm(TConfirmAnswer answer) {
-    FConfirmAnswers.push_back(answer);
+void TScriptedDialogs::NextConfirm(TConfirmAnswer answer, std::function<void()> whileOpen) {
+    FConfirmAnswers.push_back({answer, std::move(whileOpen)});
 }
 
 void TScriptedDialogs::NextDirectory(const std::string& directory) {
@@ -29,9 +31,25 @@ TConfirmAnswer TScriptedDialogs::Confirm(QWidget*, const QString& text) {
         FUnexpected.append(QStringLiteral("Confirm: ") + text);
         return TConfirmAnswer::No;
     }
-    const TConfirmAnswer answer = FConfirmAnswers.front();
+    const TConfirmScript script = FConfirmAnswers.front();
     FConfirmAnswers.pop_front();
-    return answer;
+    if (!script.WhileOpen) {
+        return script.Answer;
+    }
+    ++FOpenConfirms;
+    FConfirmClosed = false;
+    script.WhileOpen();
+    --FOpenConfirms;
+    const bool closed = FConfirmClosed;
+    FConfirmClosed = false;
+    return closed ? TConfirmAnswer::Closed : script.Answer;
+}
+
+void TScriptedDialogs::CloseConfirms() {
+    if (FOpenConfirms > 0) {
+        FConfirmClosed = true;
+        FClosedConfirms += FOpenConfirms;
+    }
 }
 
 void TScriptedDialogs::Error(QWidget*, const QString& message) {

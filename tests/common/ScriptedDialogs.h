@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include <QList>
@@ -15,7 +16,9 @@
 // blocks: it is recorded in Unexpected() and answered as a cancel (Confirm: No).
 class TScriptedDialogs : public TDialogs {
 public:
-    void NextConfirm(TConfirmAnswer answer);
+    // whileOpen runs while the box is open, as what happens meanwhile (a signal, say); a box
+    // that it closes (CloseConfirms) answers Closed instead of answer.
+    void NextConfirm(TConfirmAnswer answer, std::function<void()> whileOpen = {});
     void NextDirectory(const std::string& directory);
     void NextDirectoryCancel();
     // The chooser's own failure: SelectDirectory throws Exception("Unable to create directory").
@@ -24,6 +27,7 @@ public:
     void NextSaveFileName(const std::string& fileName);
 
     TConfirmAnswer Confirm(QWidget* parent, const QString& text) override;
+    void CloseConfirms() override;
     void Error(QWidget* parent, const QString& message) override;
     bool SelectDirectory(QWidget* parent, std::string& directory) override;
     std::string SaveFileName(QWidget* parent) override;
@@ -34,6 +38,8 @@ public:
     // The error messages as the error box shows them (full stop rule applied), in order.
     const QStringList& Errors() const { return FErrors; }
     const QList<QUrl>& OpenedUrls() const { return FOpenedUrls; }
+    // How many confirmation boxes CloseConfirms found open and closed.
+    int ClosedConfirms() const { return FClosedConfirms; }
     // Dialogs asked for with an empty queue: "Confirm: <text>", "SelectDirectory",
     // "SaveFileName".
     const QStringList& Unexpected() const { return FUnexpected; }
@@ -47,7 +53,15 @@ private:
         std::string Directory;
     };
 
-    std::deque<TConfirmAnswer> FConfirmAnswers;
+    struct TConfirmScript {
+        TConfirmAnswer Answer;
+        std::function<void()> WhileOpen;
+    };
+
+    std::deque<TConfirmScript> FConfirmAnswers;
+    int FOpenConfirms = 0;
+    bool FConfirmClosed = false;
+    int FClosedConfirms = 0;
     std::deque<TDirectoryAnswer> FDirectoryAnswers;
     std::deque<std::string> FSaveFileNames;
     QStringList FConfirmTexts;

@@ -160,6 +160,30 @@ private slots:
         QCOMPARE(question, target + QStringLiteral(".txt 已存在。\n要替换它吗?"));
         QVERIFY(stayedOpen);
     }
+
+    // A signal ending the program closes the confirmation box that is open: it answers as its
+    // close box does.
+    void CloseConfirmsClosesTheOpenBox() {
+        TDialogs dialogs;
+        dialogs.CloseConfirms(); // none open: nothing to do
+        bool closed = false;
+        WhenModal<TConfirmBox>([&](TConfirmBox& box) {
+            dialogs.CloseConfirms();
+            closed = !box.isVisible();
+        });
+        QCOMPARE(dialogs.Confirm(nullptr, QStringLiteral("确认?")), TConfirmAnswer::Closed);
+        QVERIFY(closed);
+    }
+
+    void ScriptedConfirmClosedWhileOpen() {
+        TScriptedDialogs dialogs;
+        dialogs.NextConfirm(TConfirmAnswer::No, [&] { dialogs.CloseConfirms(); });
+        dialogs.NextConfirm(TConfirmAnswer::No, [] {});
+        QCOMPARE(dialogs.Confirm(nullptr, QStringLiteral("one")), TConfirmAnswer::Closed);
+        QCOMPARE(dialogs.Confirm(nullptr, QStringLiteral("two")), TConfirmAnswer::No);
+        dialogs.CloseConfirms(); // none open: not counted
+        QCOMPARE(dialogs.ClosedConfirms(), 1);
+    }
 };
 
 ZR_REGISTER_QTEST(TDialogsTest);
