@@ -26,6 +26,7 @@
 #include "widgets/SongFont.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TaskbarIcon.h"
+#include "widgets/UserInputWatch.h"
 
 TForm1* Form1 = nullptr;
 std::string CurrentFileName;
@@ -77,6 +78,7 @@ TForm1::TForm1(TDialogs& dialogs, TApplicationObject& application, QWidget* pare
     antTaskbarIcon1->SetHint(QString::fromUtf8(kAppTitle));
     antTaskbarIcon1->SetPopupMenu(PopupMenu1);
     antTaskbarIcon1->SetVisible(true);
+    FUserInput = new TUserInputWatch(this);
     BindEvents();
     FormCreate();
 }
@@ -193,7 +195,10 @@ bool TForm1::AskToExit() {
 void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     Guard([this, event] {
-        if (!FCloseConfirmed && !AskToExit()) {
+        // The session's end closes the window from inside the program; a close from the
+        // window system (the close box, Alt+F4) is the user's own.
+        const bool sessionEnds = FSessionEnding && !event->spontaneous();
+        if (!FCloseConfirmed && !sessionEnds && !AskToExit()) {
             return;
         }
         FCloseConfirmed = true;
@@ -228,7 +233,7 @@ void TForm1::InterruptionReceived() {
 void TForm1::CommitDataRequest(QSessionManager& manager) {
     Guard([this, &manager] {
         // Asking needs the session manager's leave, which allowsInteraction() requests.
-        const bool mayAsk = !FCloseConfirmed && manager.allowsInteraction();
+        const bool mayAsk = !FCloseConfirmed && !FSessionEnding && manager.allowsInteraction();
         const bool ends = SessionEnds(mayAsk);
         if (mayAsk) {
             manager.release();
@@ -240,12 +245,15 @@ void TForm1::CommitDataRequest(QSessionManager& manager) {
 }
 
 bool TForm1::SessionEnds(bool mayAsk) {
-    if (!FCloseConfirmed) {
+    if (!FCloseConfirmed && !FSessionEnding) {
         if (mayAsk && !AskToExit()) {
             return false;
         }
-        // Answered once: the close that the end of the session brings asks nothing more.
-        FCloseConfirmed = true;
+        // Answered once: the close that the end of the session brings asks nothing more. No
+        // message tells the program that the session goes on after all; the user coming back
+        // to it does.
+        FSessionEnding = true;
+        FUserInput->Arm([this] { FSessionEnding = false; });
         // Whatever the session manager does next, the rules are kept.
         const TEditRuleFields fields(RuleEdits(), TCodePage::FromLocale());
         SaveSettings(fields);

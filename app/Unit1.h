@@ -24,6 +24,7 @@ class TantTaskbarIcon;
 class TApplicationObject;
 class TDialogs;
 class TStringList;
+class TUserInputWatch;
 
 namespace Ui {
 class TForm1;
@@ -64,7 +65,10 @@ public:
     // normally, the rules saved.
     void InterruptionReceived();
     // The end of the session: asks when mayAsk and nothing was answered yet; answers whether
-    // the program may end. Once it may, the settings are saved and no close asks again.
+    // the program may end. Once it may, the settings are saved, and the close by which the
+    // session ends the program asks nothing more. Should the session go on after all, the
+    // user's next press of a key or a mouse button in the program, or a close from the window
+    // system (the close box, Alt+F4), asks again.
     bool SessionEnds(bool mayAsk);
 
     // Shows the about window modally; set by start-up once the about window exists.
@@ -119,7 +123,10 @@ private:
     bool FScrollPending = false;
     bool FStopRequested = false;
     bool FCloseConfirmed = false;
+    // The session manager was told that the program may end with the session.
+    bool FSessionEnding = false;
     bool FExitQuestionOpen = false;
+    TUserInputWatch* FUserInput = nullptr;
     QElapsedTimer FMessagesRun;
 };
 

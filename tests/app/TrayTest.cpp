@@ -1,6 +1,11 @@
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
+#include <QTest>
 
 #include "settings/Settings.h"
 #include "tests/app/FormFixture.h"
@@ -142,6 +147,45 @@ private slots:
         f.Form->close();
         QVERIFY(!f.Form->isVisible());
         QCOMPARE(f.Dialogs.ConfirmTexts().size(), questions);
+        QVERIFY(f.Dialogs.Unexpected().isEmpty());
+    }
+
+    // The log-out is cancelled after "是[&Y]" (another program refused, or the user backed
+    // out): once the user is back at the program, or closes it from the window system, the
+    // exit question is asked again; so is it at the next log-out.
+    void ACancelledLogOutAsksAgain_data() {
+        QTest::addColumn<QString>("close");
+        QTest::newRow("退出 pressed") << "button";
+        QTest::newRow("tray menu after a key") << "menu";
+        QTest::newRow("close box") << "close box";
+    }
+    void ACancelledLogOutAsksAgain() {
+        QFETCH(QString, close);
+        TFormFixture f;
+        f.Form->show();
+        f.Dialogs.NextConfirm(TConfirmAnswer::Yes);
+        QVERIFY(f.Form->SessionEnds(true));
+
+        f.Dialogs.NextConfirm(TConfirmAnswer::No);
+        if (close == "button") {
+            QTest::mouseClick(f.Form->ui->SpeedButton1, Qt::LeftButton);
+        } else if (close == "menu") {
+            QTest::keyClick(f.Form->ui->Edit1, Qt::Key_A);
+            f.Form->N23->trigger();
+        } else {
+            // The window system's close: what the close box and Alt+F4 send.
+            QCloseEvent closeBox;
+            QSpontaneKeyEvent::setSpontaneous(&closeBox);
+            QApplication::instance()->notify(f.Form.get(), &closeBox); // sendEvent clears it
+            QVERIFY(!closeBox.isAccepted());
+        }
+        QVERIFY(f.Form->isVisible());
+        QCOMPARE(f.Dialogs.ConfirmTexts().size(), 2);
+
+        QTest::keyClick(f.Form->ui->Edit1, Qt::Key_B);
+        f.Dialogs.NextConfirm(TConfirmAnswer::No);
+        QVERIFY(!f.Form->SessionEnds(true));
+        QCOMPARE(f.Dialogs.ConfirmTexts().size(), 3);
         QVERIFY(f.Dialogs.Unexpected().isEmpty());
     }
 
