@@ -16,6 +16,7 @@
 
 #include "batch/BatchStep.h"
 #include "platform/Checksum.h"
+#include "platform/Directories.h"
 #include "platform/Exceptions.h"
 #include "platform/PathText.h"
 #include "platform/ProgramPaths.h"
@@ -216,20 +217,7 @@ bool ParseIndex(std::string_view text, TBatchIndex& index) {
 }
 
 std::string PathOf(const std::string& directory, const std::string& id, const char* suffix) {
-    return directory + "/" + id + suffix;
-}
-
-// Makes directory and the missing directories above it, for the user alone.
-bool MakeDirectories(const std::string& directory) {
-    struct stat st;
-    if (::stat(directory.c_str(), &st) == 0) {
-        return S_ISDIR(st.st_mode);
-    }
-    const std::size_t slash = directory.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeDirectories(directory.substr(0, slash))) {
-        return false;
-    }
-    return ::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
+    return DirectoryPrefix(directory) + id + suffix;
 }
 
 std::uint64_t SizeOf(const std::string& path) {
@@ -305,19 +293,22 @@ bool ReadExactly(int fd, std::uint64_t offset, char* out, std::size_t size) {
 
 std::array<std::string, kRuleFieldCount> RuleFieldTexts(const TBatchRules& rules) {
     std::array<std::string, kRuleFieldCount> texts;
-    for (std::size_t k = 0; k < kPairCount; ++k) {
-        texts[RuleFieldIndex(kPairFields[k].Search)] = rules.Pairs[k].Search;
-        texts[RuleFieldIndex(kPairFields[k].Replacement)] = rules.Pairs[k].Replacement;
-    }
-    for (std::size_t k = 0; k < kFilterCount; ++k) {
-        texts[RuleFieldIndex(kFilterFields[k])] = rules.Filters[k];
+    for (const TRuleField& field : kRuleFieldsByRole) {
+        texts[RuleFieldIndex(field.EditNumber)] = RuleText(rules, field);
     }
     return texts;
 }
 
+TBatchRules RulesOfFieldTexts(const std::array<std::string, kRuleFieldCount>& texts) {
+    TBatchRules rules;
+    for (const TRuleField& field : kRuleFieldsByRole) {
+        RuleText(rules, field) = texts[RuleFieldIndex(field.EditNumber)];
+    }
+    return rules;
+}
+
 std::string JournalDirectory() {
-    const std::string state = StateDirectory();
-    return (state == "/" ? "" : state) + "/zeroraz";
+    return DirectoryPrefix(StateDirectory()) + "zeroraz";
 }
 
 TBatchIndex NewBatchIndex(const std::string& directory, std::string codePage,
@@ -377,7 +368,8 @@ bool TBatchJournal::Open(std::string& why) {
         return FFile.Valid();
     }
     FTried = true;
-    if (!MakeDirectories(FDirectory)) {
+    // For the user alone; the state directory may be relative where no home is known.
+    if (!MakeDirectoriesAt(AT_FDCWD, FDirectory, 0700)) {
         FFailure = "cannot make " + FDirectory + ": " + std::strerror(errno);
     } else {
         DropOldBatches(FDirectory, FLimits, FIndex.Id);
@@ -548,7 +540,7 @@ std::vector<TBatchIndex> ListBatches(const std::string& directory) {
         TBatchIndex index;
         index.Id = name.substr(0, name.size() - std::strlen(kIndexSuffix));
         try {
-            const TFileContent text = ReadWholeFile(directory + "/" + name);
+            const TFileContent text = ReadWholeFile(DirectoryPrefix(directory) + name);
             if (ParseIndex(text.Bytes, index)) {
                 batches.push_back(std::move(index));
             }

@@ -127,8 +127,9 @@ private:
     std::string FFailure;
 };
 
-// The rule fields of rules by edit number, as an index keeps them.
+// The rule fields of rules by edit number, as an index keeps them, and the rules they hold.
 std::array<std::string, kRuleFieldCount> RuleFieldTexts(const TBatchRules& rules);
+TBatchRules RulesOfFieldTexts(const std::array<std::string, kRuleFieldCount>& texts);
 
 // A new batch index with its id and start time, for directory and the rule fields.
 TBatchIndex NewBatchIndex(const std::string& directory, std::string codePage,

@@ -1,12 +1,15 @@
 #include "cli/JournalCommands.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "batch/Journal.h"
 #include "batch/Undo.h"
 #include "cli/CliErrors.h"
 #include "cli/ShellQuote.h"
+#include "platform/Signals.h"
 
 namespace {
 
@@ -51,6 +54,7 @@ const char* LeftAloneReason(TUndoOutcome outcome) {
     case TUndoOutcome::Gone:
         return "gone";
     case TUndoOutcome::Restored:
+    case TUndoOutcome::AlreadyBack:
     case TUndoOutcome::Failed:
         break;
     }
@@ -61,9 +65,20 @@ std::string Count(long long count, const char* what) {
     return std::to_string(count) + (count == 1 ? " file " : " files ") + what;
 }
 
+// Whether everything written to out reached it; if not, says so on reports.
+bool Delivered(std::FILE* out, std::FILE* reports) {
+    if (std::fflush(out) == 0 && !std::ferror(out)) {
+        return true;
+    }
+    const int error = errno;
+    std::fprintf(reports, "zeroraz-cli: cannot write to standard output: %s\n",
+                 std::strerror(error));
+    return false;
+}
+
 } // namespace
 
-int ShowHistory(std::FILE* out) {
+int ShowHistory(std::FILE* out, std::FILE* reports) {
     const std::string directory = JournalDirectory();
     for (const TBatchIndex& index : ListBatches(directory)) {
         const std::string line = index.Id + "  " + index.Started + "  " +
@@ -71,11 +86,11 @@ int ShowHistory(std::FILE* out) {
                                  ShellEscaped(index.Directory) + "\n";
         std::fwrite(line.data(), 1, line.size(), out);
     }
-    return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+    return Delivered(out, reports) ? 0 : 1;
 }
 
 int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE* out,
-                std::FILE* reports) {
+                std::FILE* errors) {
     const std::string directory = JournalDirectory();
     const std::vector<TBatchIndex> batches = ListBatches(directory);
     const TBatchIndex* chosen = nullptr;
@@ -89,21 +104,30 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
                                    : "no batch " + ShellEscaped(batch) + " (see --history)");
     }
     if (chosen->State == TBatchIndex::TState::Undone) {
-        std::fprintf(reports, "batch %s was taken back already\n", chosen->Id.c_str());
+        std::fprintf(errors, "batch %s was taken back already\n", chosen->Id.c_str());
         return 0;
     }
     if (chosen->State == TBatchIndex::TState::Running && StillRuns(chosen->Id)) {
         throw EUsage("batch " + chosen->Id + " is still running");
     }
     long long restored = 0;
+    long long already = 0;
     long long leftAlone = 0;
     long long failed = 0;
-    for (const TUndoReport& report : UndoBatch(directory, chosen->Id)) {
+    // Ctrl-C, a kill or a closed terminal end the undo between two files; the batch stays
+    // to be taken back, and a further undo finishes it.
+    const std::vector<TUndoReport> reports =
+        UndoBatch(directory, *chosen, [] { return Interruption() != 0; });
+    for (const TUndoReport& report : reports) {
         if (report.Outcome == TUndoOutcome::Restored) {
             ++restored;
             const std::string shown = nullEnded ? report.Path : ShellEscaped(report.Path);
             std::fwrite(shown.data(), 1, shown.size(), out);
             std::fputc(nullEnded ? '\0' : '\n', out);
+            continue;
+        }
+        if (report.Outcome == TUndoOutcome::AlreadyBack) {
+            ++already;
             continue;
         }
         const bool failure = report.Outcome == TUndoOutcome::Failed;
@@ -113,17 +137,23 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
                 failure ? "not put back (" + report.Message + "): " + ShellEscaped(report.Path)
                         : std::string("left alone (") + LeftAloneReason(report.Outcome) +
                               "): " + ShellEscaped(report.Path);
-            std::fprintf(reports, "%s\n", line.c_str());
+            std::fprintf(errors, "%s\n", line.c_str());
         }
     }
+    const bool listed = Delivered(out, errors);
     std::string summary = Count(restored, "put back");
+    if (already > 0) {
+        summary += ", " + std::to_string(already) + " already as before";
+    }
     if (leftAlone > 0) {
         summary += ", " + std::to_string(leftAlone) + " left alone";
     }
     if (failed > 0) {
         summary += ", " + std::to_string(failed) + " not put back";
     }
-    std::fprintf(reports, "%s\n", summary.c_str());
-    const bool listed = std::fflush(out) == 0 && !std::ferror(out);
+    std::fprintf(errors, "%s\n", summary.c_str());
+    if (const int signal = Interruption()) {
+        return InterruptedExitStatus(signal);
+    }
     return failed > 0 || !listed ? 1 : 0;
 }

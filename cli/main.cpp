@@ -68,7 +68,7 @@ int Run(int argc, char** argv) {
         return UsageError(e.Message());
     }
     if (line.History) {
-        return ShowHistory(stdout);
+        return ShowHistory(stdout, stderr);
     }
     if (line.Undo) {
         try {

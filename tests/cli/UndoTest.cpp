@@ -5,9 +5,11 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -253,4 +255,95 @@ TEST(Undo, TheDiffShowsWhatABatchWouldWrite) {
     EXPECT_TRUE(run.Out == aDiff + crlfDiff || run.Out == crlfDiff + aDiff) << run.Out;
     EXPECT_EQ(ReadBytes(a).substr(0, 10), "<p>foo</p>");
     EXPECT_FALSE(fs::exists(dir / "state/zeroraz")) << "a dry run keeps no journal";
+}
+
+// A batch killed between the end of a file's write and the journal's note of that end: the
+// undo cannot tell from the journal whether the write finished, so it looks at the file. As
+// the batch left it, it is put back; changed by its user since, it is left alone.
+TEST(Undo, AFileWhoseWriteWasNotSeenToEndIsPutBackOnlyAsTheBatchLeftIt) {
+    for (const bool editedSince : {false, true}) {
+        SCOPED_TRACE(editedSince ? "edited since" : "as the batch left it");
+        TTempDir dir;
+        for (int i = 0; i < 3; ++i) {
+            dir.Write("site/d" + std::to_string(i) + "/p.html", "a foo line\n");
+        }
+        const auto before = Snapshot(dir / "site");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int closes = 0;
+            TWriteFaults faults;
+            faults.Fail = [&](TWriteStep step) {
+                if (step == TWriteStep::Close && ++closes == 2) { // the second file is whole
+                    ::raise(SIGKILL);
+                }
+                return 0;
+            };
+            const TScopedWriteFaults scoped(faults);
+            TCliBatch::TOptions options;
+            options.Rules.Pairs[0] = {"foo", "bar"};
+            options.Rules.Filters[0] = ".html";
+            options.Output = std::fopen("/dev/null", "w");
+            options.Reports = options.Output;
+            options.JournalDirectory = dir / "state/zeroraz";
+            TCliBatch batch(std::move(options), TCodePage::FromLocale());
+            batch.Run(dir / "site");
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        std::vector<std::string> rewritten;
+        for (int i = 0; i < 3; ++i) {
+            const std::string page = dir / ("site/d" + std::to_string(i) + "/p.html");
+            if (ReadBytes(page) == "a bar line\r\n") {
+                rewritten.push_back(page);
+            }
+        }
+        ASSERT_EQ(rewritten.size(), 2u);
+        if (editedSince) {
+            // Which of the two was written last is the walk's order: both are edited, the
+            // one whose end went unrecorded among them.
+            for (const std::string& page : rewritten) {
+                std::ofstream(page, std::ios::app) << "the user's own line\n";
+            }
+        }
+        const TRun undo = Cli(dir, {"--undo"});
+        if (editedSince) {
+            EXPECT_NE(undo.Err.find("left alone (changed since the batch)"), std::string::npos)
+                << undo.Err;
+            for (const std::string& page : rewritten) {
+                EXPECT_EQ(ReadBytes(page), "a bar line\r\nthe user's own line\n");
+            }
+        } else {
+            EXPECT_EQ(undo.Status, 0) << undo.Err;
+            EXPECT_EQ(Snapshot(dir / "site"), before);
+        }
+    }
+}
+
+// An undo that could not put a file back leaves the batch to be taken back: a further undo,
+// once the cause is gone, puts that file back and tells the others are back already.
+TEST(Undo, AnUndoThatFailedCanBeDoneAgain) {
+    TTempDir dir;
+    dir.Write("site/a.html", "foo\n");
+    dir.Write("site/b.html", "foo\n");
+    ASSERT_EQ(Cli(dir, With(kBatch, dir / "site")).Status, 0);
+    ::chmod((dir / "site/b.html").c_str(), 0444);
+
+    const TRun failed = Cli(dir, {"--undo"});
+    EXPECT_EQ(failed.Status, 1);
+    EXPECT_NE(failed.Err.find("not put back (Permission denied): " + (dir / "site/b.html")),
+              std::string::npos)
+        << failed.Err;
+    EXPECT_EQ(ReadBytes(dir / "site/a.html"), "foo\n");
+    EXPECT_EQ(ReadBytes(dir / "site/b.html"), "bar\r\n");
+
+    ::chmod((dir / "site/b.html").c_str(), 0644);
+    const TRun again = Cli(dir, {"--undo"});
+    EXPECT_EQ(again.Status, 0) << again.Err;
+    EXPECT_EQ(again.Out, dir / "site/b.html\n");
+    EXPECT_NE(again.Err.find("1 file put back, 1 already as before"), std::string::npos)
+        << again.Err;
+    EXPECT_EQ(ReadBytes(dir / "site/b.html"), "foo\n");
+    EXPECT_NE(Cli(dir, {"--undo"}).Err.find("taken back already"), std::string::npos);
 }
