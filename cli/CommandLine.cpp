@@ -11,6 +11,19 @@
 
 namespace {
 
+// A number of jobs: 1 or more, in digits (and few enough of them to be a number of threads).
+CLI::Validator JobCount() {
+    return CLI::Validator(
+        [](const std::string& text) {
+            const bool digits = !text.empty() && text.size() <= 9 &&
+                                text.find_first_not_of("0123456789") == std::string::npos;
+            return digits && text.find_first_not_of('0') != std::string::npos
+                       ? std::string()
+                       : "takes a whole number of jobs, 1 or more (-j N)";
+        },
+        "N");
+}
+
 // The texts an option took right before an operand, so that an operand that is no directory
 // can be recognised as a word that belonged to them.
 struct TTextsBefore {
@@ -97,7 +110,7 @@ bool ReadCommandLine(int argc, const char* const* argv, const std::string& setti
     CLI::Option* codePage = app.add_option("--code-page", line.CodePage);
     app.add_flag("--diff", line.Diff);
     app.add_flag("--no-journal", line.NoJournal);
-    CLI::Option* jobs = app.add_option("-j,--jobs", line.Jobs)->check(CLI::PositiveNumber);
+    CLI::Option* jobs = app.add_option("-j,--jobs", line.Jobs)->check(JobCount());
     app.add_flag("--history", line.History);
     CLI::Option* undo = app.add_option("--undo", line.UndoBatch)->expected(0, 1);
     CLI::Option* operands = app.add_option("DIRECTORY", line.Directories);
