@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <new>
 
 #include <fcntl.h>
@@ -11,19 +12,18 @@
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
+#include "platform/FollowLink.h"
 #include "platform/ProcFd.h"
 
 namespace {
 
-// Reads everything from fd at offset 0 on, however much that is; false on a read error.
-// One byte more than expected is asked for, so that a file that grew shows it.
+// Reads the file fd from offset 0 on: the expected bytes and, to show that it grew, one
+// more at most; false on a read error. A file that grows while it is read is not taken
+// whole, so reading it never outruns the memory measured for its size.
 bool ReadAll(int fd, std::string& bytes, std::size_t expected) {
     bytes.resize(expected + 1);
     std::size_t total = 0;
-    while (true) {
-        if (total == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
-        }
+    while (total < bytes.size()) {
         const ssize_t got =
             ::pread(fd, bytes.data() + total, bytes.size() - total, static_cast<off_t>(total));
         if (got < 0) {
@@ -36,7 +36,7 @@ bool ReadAll(int fd, std::string& bytes, std::size_t expected) {
             break;
         }
         total += static_cast<std::size_t>(got);
-        if (total == expected && total < bytes.size()) {
+        if (total == expected) {
             break; // the size the file had, and nothing more where one byte more was asked for
         }
     }
@@ -66,13 +66,6 @@ bool FitsInMemory(std::size_t size) {
     return true; // the system does not tell: let the allocation decide
 }
 
-TEntryKind KindOf(const struct stat& st) {
-    if (S_ISREG(st.st_mode)) {
-        return TEntryKind::Regular;
-    }
-    return S_ISLNK(st.st_mode) ? TEntryKind::Link : TEntryKind::Other;
-}
-
 [[noreturn]] void FailOpen(const std::string& path, int error) {
     throw EFOpenError(path, std::strerror(error));
 }
@@ -81,25 +74,20 @@ TEntryKind KindOf(const struct stat& st) {
     throw EFOpenError(path, "not a regular file");
 }
 
-// Opens, for reading, the regular file that the link name in directoryFd points to, without
-// opening anything else on the way (a device node behind a link is never opened): the link
-// is resolved to a handle that opens nothing, whose type is checked, and only then is that
-// very file opened. st receives the file's status.
-TFd OpenThroughLink(int directoryFd, const char* name, const std::string& path, struct stat& st) {
-    const TFd target(::openat(directoryFd, name, O_PATH | O_CLOEXEC));
-    if (!target.Valid()) {
-        FailOpen(path, errno);
+// Opens for reading the regular file that handle (opened with O_PATH) refers to, through
+// /proc, so that no name is looked up again; its access time is left as it was where the
+// system allows (the user owns the file, or may act as its owner), so that a batch does not
+// mark every page it reads as read. Without /proc, the name is opened again and accepted
+// only if it is the same file.
+TFd OpenForReading(int handle, const struct stat& st, int directoryFd, const char* name,
+                   bool viaLink, const std::string& path) {
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
+    TFd file = ReopenThroughProc(handle, kFlags | O_NOATIME);
+    if (!file.Valid() && errno == EPERM) {
+        file = ReopenThroughProc(handle, kFlags);
     }
-    if (::fstat(target.Get(), &st) != 0) {
-        FailOpen(path, errno);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        FailNotRegular(path);
-    }
-    TFd file = ReopenThroughProc(target.Get(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (!file.Valid() && errno == ENOENT) {
-        // No /proc to reopen through: open the name again and make sure it is the same file.
-        file.Reset(::openat(directoryFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        file.Reset(::openat(directoryFd, name, kFlags | O_CLOEXEC | (viaLink ? 0 : O_NOFOLLOW)));
         struct stat again;
         if (file.Valid() &&
             (::fstat(file.Get(), &again) != 0 || !StampOf(again).SameFile(StampOf(st)))) {
@@ -112,24 +100,34 @@ TFd OpenThroughLink(int directoryFd, const char* name, const std::string& path, 
     return file;
 }
 
-// Whether the link name in directoryFd may lead to a file owned by targetOwner: only a
-// link that belongs to the user reading, or to the owner of what it points to. Answers the
-// problem that keeps the file from being read, if any.
-TReadProblem CheckLink(int directoryFd, const char* name, const struct stat& target,
-                       bool& viaLink) {
-    struct stat link;
-    if (::fstatat(directoryFd, name, &link, AT_SYMLINK_NOFOLLOW) != 0) {
-        return TReadProblem::ChangedWhileRead; // gone since it was opened
+// Whether nobody but this user and root may change the names in the directory: then no one
+// else can have put a FIFO or a device node in place of a file listed as a regular one, and
+// the file may be opened by its name directly, without following a link.
+bool NamesAreOurs(int directoryFd) {
+    struct stat st;
+    return ::fstatat(directoryFd, "", &st, AT_EMPTY_PATH) == 0 && (st.st_mode & 022) == 0 &&
+           (st.st_uid == 0 || st.st_uid == ::geteuid());
+}
+
+// The same, asked once for all the files of a directory that share one handle: only the
+// directory's owner or root could change the answer, and neither is someone else. The
+// weak reference keeps the handle's control block, so no other handle can take its place.
+bool NamesAreOurs(int directoryFd, const std::shared_ptr<const TFd>& handle) {
+    thread_local std::weak_ptr<const TFd> known;
+    thread_local bool ours = false;
+    if (known.expired() || known.owner_before(handle) || handle.owner_before(known)) {
+        ours = NamesAreOurs(directoryFd);
+        known = handle;
     }
-    if (S_ISLNK(link.st_mode)) {
-        viaLink = true;
-        return link.st_uid == ::geteuid() || link.st_uid == target.st_uid
-                   ? TReadProblem::None
-                   : TReadProblem::LinkNotFollowed;
-    }
-    // No longer a link: it must now name the very file that was opened.
-    return StampOf(link).SameFile(StampOf(target)) ? TReadProblem::None
-                                                   : TReadProblem::ChangedWhileRead;
+    return ours;
+}
+
+// Opens the regular file name for reading, not following a link, and leaves its access time
+// as OpenForReading does.
+int OpenRegular(int directoryFd, const char* name) {
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    const int fd = ::openat(directoryFd, name, kFlags | O_NOATIME);
+    return fd >= 0 || errno != EPERM ? fd : ::openat(directoryFd, name, kFlags);
 }
 
 // A descriptor of the directory that holds the file, kept for a later write-back.
@@ -138,15 +136,6 @@ std::shared_ptr<const TFd> DirectoryHandle(int directoryFd) {
         return std::make_shared<const TFd>(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     }
     return std::make_shared<const TFd>(::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0));
-}
-
-// Opens the regular file name for reading; its access time is left as it was where the
-// system allows (the user owns the file, or may act as its owner), so that a batch does not
-// mark every page it reads as read.
-int OpenRegular(int directoryFd, const char* name) {
-    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-    const int fd = ::openat(directoryFd, name, kFlags | O_NOATIME);
-    return fd >= 0 || errno != EPERM ? fd : ::openat(directoryFd, name, kFlags);
 }
 
 } // namespace
@@ -170,42 +159,48 @@ TFileContent ReadWholeFile(const std::string& path) {
 
 TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::string& path,
                              TEntryKind kind, std::shared_ptr<const TFd> directoryHandle) {
-    struct stat st;
-    if (kind == TEntryKind::Unknown) {
-        if (::fstatat(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            FailOpen(path, errno);
-        }
-        kind = KindOf(st);
-    }
     if (kind == TEntryKind::Other) {
         FailNotRegular(path);
     }
     TFileContent content;
-    if (kind == TEntryKind::Regular) {
+    content.Directory = directoryHandle ? std::move(directoryHandle) : DirectoryHandle(directoryFd);
+    content.Name = name;
+    content.Path = path;
+    content.NamesOurs = kind == TEntryKind::Regular && NamesAreOurs(directoryFd, content.Directory);
+    TFollowedLink found;
+    if (content.NamesOurs) {
         content.File.Reset(OpenRegular(directoryFd, name));
-        if (!content.File.Valid() && errno == ELOOP) {
-            kind = TEntryKind::Link; // it has become a link since it was listed
-        } else if (!content.File.Valid()) {
+        if (content.File.Valid() && ::fstat(content.File.Get(), &found.Status) == 0) {
+            found.Verdict = TLinkVerdict::Followed;
+        } else if (errno != ELOOP) {
             FailOpen(path, errno);
-        } else if (::fstat(content.File.Get(), &st) != 0) {
-            FailOpen(path, errno);
-        } else if (!S_ISREG(st.st_mode)) {
-            FailNotRegular(path);
         }
     }
-    if (kind == TEntryKind::Link) {
-        content.File = OpenThroughLink(directoryFd, name, path, st);
-        content.Problem = CheckLink(directoryFd, name, st, content.ViaLink);
+    if (found.Verdict != TLinkVerdict::Followed) {
+        // A handle that opens nothing: whatever the name has become since it was listed (a
+        // FIFO, a device node), nothing but a regular file is ever opened for reading.
+        found = FollowLink(directoryFd, name);
+    }
+    content.ViaLink = found.WasLink;
+    if (found.Verdict == TLinkVerdict::NotFollowed) {
+        content.Problem = TReadProblem::LinkNotFollowed;
+        return content; // not read at all
+    }
+    if (found.Verdict == TLinkVerdict::Failed) {
+        FailOpen(path, found.Error);
+    }
+    const struct stat& st = found.Status;
+    if (!S_ISREG(st.st_mode)) {
+        FailNotRegular(path);
+    }
+    if (!content.File.Valid()) {
+        content.File =
+            OpenForReading(found.Handle.Get(), st, directoryFd, name, found.WasLink, path);
+        found.Handle.Reset();
     }
     content.Stamp = StampOf(st);
     content.Mode = static_cast<std::uint32_t>(st.st_mode);
     content.Owner = st.st_uid;
-    content.Directory = directoryHandle ? std::move(directoryHandle) : DirectoryHandle(directoryFd);
-    content.Name = name;
-    content.Path = path;
-    if (content.Problem == TReadProblem::LinkNotFollowed) {
-        return content; // not read at all
-    }
     const auto size = static_cast<std::size_t>(st.st_size);
     if (!FitsInMemory(size)) {
         throw std::bad_alloc();
@@ -213,7 +208,7 @@ TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::strin
     if (!ReadAll(content.File.Get(), content.Bytes, size)) {
         FailOpen(path, errno);
     }
-    if (content.Bytes.size() != size && content.Problem == TReadProblem::None) {
+    if (content.Bytes.size() != size) {
         content.Problem = TReadProblem::ChangedWhileRead;
     }
     return content;

@@ -43,6 +43,9 @@ struct TFileContent {
     std::shared_ptr<const TFd> Directory;
     std::string Name;
     bool ViaLink = false;
+    // Whether nobody but the user reading and root could change the names in that directory
+    // when the file was read, so that its name may be opened again directly.
+    bool NamesOurs = false;
 };
 
 // Reads the whole regular file at path with as many requests as it takes. Raises
@@ -51,10 +54,13 @@ struct TFileContent {
 TFileContent ReadWholeFile(const std::string& path);
 
 // The same for the entry name in the open directory directoryFd, which the listing says is
-// of kind; path names the file in the error. A symbolic link is followed only when it belongs
-// to the user reading or to the owner of what it points to (otherwise the content comes
-// back empty, with the problem LinkNotFollowed), so that a link planted by another user
-// cannot lead a batch to someone else's file.
+// of kind (one listed as neither a file nor a link is refused unopened); path names the file
+// in the error. Whatever the name has become since it was listed, nothing but a regular file
+// is opened. A symbolic link is followed only as FollowLink allows: every link on the way
+// belongs to the user reading or to the owner of what it points to, and the chain does not
+// end on a kernel pseudo-filesystem; otherwise the content comes back empty, with the
+// problem LinkNotFollowed, so that a link planted by another user cannot lead a batch to
+// someone else's file.
 // directoryHandle, when given, is a descriptor of that same directory for the content to keep
 // (one for all the files of a directory); otherwise one is made.
 TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::string& path,

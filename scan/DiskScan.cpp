@@ -11,9 +11,10 @@
 #include <unistd.h>
 
 #include "platform/FileDescriptor.h"
+#include "platform/FollowLink.h"
 #include "platform/PathText.h"
+#include "platform/PseudoFilesystems.h"
 #include "scan/FixedDrives.h"
-#include "scan/PseudoFilesystems.h"
 
 // The state of one walk; every Execute has its own, so nothing a handler starts can
 // disturb a walk in progress.
@@ -90,13 +91,6 @@ TEntryKind KindOf(int fd, const dirent& entry, bool& isDirectory) {
     }
 }
 
-// Whether a symbolic link may be followed: only one that belongs to the user walking, or to
-// the owner of what it points to, so that a link planted by another user cannot lead the
-// walk into someone else's directories.
-bool MayFollow(const struct stat& link, const struct stat& target) {
-    return link.st_uid == ::geteuid() || link.st_uid == target.st_uid;
-}
-
 } // namespace
 
 bool TDiskScan::Execute() {
@@ -143,29 +137,24 @@ void TDiskScan::ScanFixedDrives(TWalk& walk) {
     walk.Device.reset();
 }
 
-bool TDiskScan::OpenSubdirectory(const TWalk& walk, int fd, const char* name, bool viaLink,
+bool TDiskScan::OpenSubdirectory(const TWalk& walk, int fd, const char* name, TFollowedLink* link,
                                  const std::string& path, dev_t parentDevice, TFd& sub) {
-    // A directory that was listed as one is never opened through a link put in its place.
-    sub.Reset(::openat(fd, name, kDirectoryFlags | (viaLink ? 0 : O_NOFOLLOW)));
+    if (link == nullptr) {
+        // A directory that was listed as one is never opened through a link put in its place.
+        sub.Reset(::openat(fd, name, kDirectoryFlags | O_NOFOLLOW));
+    } else if (link->Verdict == TLinkVerdict::NotFollowed) {
+        if (OnLinkNotFollowed) {
+            OnLinkNotFollowed(this, path);
+        }
+        return false;
+    } else {
+        // The very directory the link was judged to lead to, not a name looked up again.
+        sub.Reset(::openat(link->Handle.Get(), ".", kDirectoryFlags));
+    }
     struct stat st;
     if (!sub.Valid() || ::fstat(sub.Get(), &st) != 0) {
         sub.Reset();
         return true; // cannot be listed: reported, with no entries
-    }
-    if (viaLink) {
-        struct stat link;
-        if (::fstatat(fd, name, &link, AT_SYMLINK_NOFOLLOW) != 0) {
-            return false;
-        }
-        if (S_ISLNK(link.st_mode) && !MayFollow(link, st)) {
-            if (OnLinkNotFollowed) {
-                OnLinkNotFollowed(this, path);
-            }
-            return false;
-        }
-        if (!S_ISLNK(link.st_mode) && (link.st_dev != st.st_dev || link.st_ino != st.st_ino)) {
-            return false; // changed while it was opened
-        }
     }
     if (walk.Device && st.st_dev != *walk.Device) {
         return false; // another filesystem mounted here: walked on its own, if at all
@@ -206,12 +195,15 @@ void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, TFd fd)
         const char* entryName = entry->d_name;
         bool isDirectory = false;
         TEntryKind kind = KindOf(dirFd, *entry, isDirectory);
-        bool viaLink = false;
+        std::optional<TFollowedLink> link;
         if (kind == TEntryKind::Link) {
-            // A link counts as what it points to; a dangling one is a file.
-            struct stat target;
-            viaLink = ::fstatat(dirFd, entryName, &target, 0) == 0 && S_ISDIR(target.st_mode);
-            isDirectory = viaLink;
+            // A link counts as what it points to, one refused as what it would lead to where
+            // that is known; a dangling one is a file.
+            link.emplace(FollowLink(dirFd, entryName));
+            isDirectory = link->Verdict != TLinkVerdict::Failed && S_ISDIR(link->Status.st_mode);
+            if (!isDirectory) {
+                link.reset();
+            }
         }
         if (isDirectory && entryName[0] == '.') {
             continue;
@@ -231,7 +223,8 @@ void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, TFd fd)
             continue;
         }
         TFd sub;
-        if (OpenSubdirectory(walk, dirFd, entryName, viaLink, path, self.st_dev, sub)) {
+        if (OpenSubdirectory(walk, dirFd, entryName, link ? &*link : nullptr, path, self.st_dev,
+                             sub)) {
             ScanDirectory(walk, path, std::move(sub));
         }
     }

@@ -8,6 +8,7 @@
 
 #include "platform/Component.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FollowLink.h"
 #include "platform/WholeFile.h"
 
 using TNotifyFilenameFoundEvent = std::function<void(TObject* Sender, const std::string& FileName)>;
@@ -18,13 +19,13 @@ using TNotifyScanFinishEvent = std::function<void(TObject* Sender)>;
 // Walks one directory tree, or every fixed drive, depth first and pre-order, in the order
 // the system lists entries, and reports every directory it enters and every file it meets.
 // Directories whose name begins with "." are passed over. Links to directories are entered
-// when they belong to the user walking or to the owner of the directory they lead to (else
-// OnLinkNotFollowed reports them); a directory entered before in the same walk (a link back
-// up, or a second link to it) is reported but not entered again. Kernel pseudo-filesystems
-// mounted below the start are never entered. The walk runs synchronously inside Execute, on
-// the calling thread, and lets pending window messages run once per directory through
-// ProcessMessages. An exception from a handler ends the walk at every level and leaves
-// Execute.
+// when every link on the way belongs to the user walking or to the owner of what it points
+// to, and the directory does not lie on a kernel pseudo-filesystem (else OnLinkNotFollowed
+// reports them); a directory entered before in the same walk (a link back up, or a second
+// link to it) is reported but not entered again. Kernel pseudo-filesystems mounted below the
+// start are never entered. The walk runs synchronously inside Execute, on the calling thread,
+// and lets pending window messages run once per directory through ProcessMessages. An
+// exception from a handler ends the walk at every level and leaves Execute.
 class TDiskScan : public TComponent {
 public:
     TDiskScan() = default;
@@ -64,9 +65,9 @@ private:
     struct TWalk;
     // Lists the open directory fd (invalid: one that cannot be listed) at path directory.
     void ScanDirectory(TWalk& walk, const std::string& directory, TFd fd);
-    // Opens the subdirectory name of fd into sub; whether the walk reports it (sub invalid:
-    // one that cannot be listed).
-    bool OpenSubdirectory(const TWalk& walk, int fd, const char* name, bool viaLink,
+    // Opens the subdirectory name of fd, or where link is given the directory that link leads
+    // to, into sub; whether the walk reports it (sub invalid: one that cannot be listed).
+    bool OpenSubdirectory(const TWalk& walk, int fd, const char* name, TFollowedLink* link,
                           const std::string& path, dev_t parentDevice, TFd& sub);
     void ScanFixedDrives(TWalk& walk);
 

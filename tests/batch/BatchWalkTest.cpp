@@ -27,6 +27,7 @@ namespace {
 
 struct TWalkResult {
     std::map<TFileOutcome, int> Outcomes;
+    std::map<TPassOverReason, int> Reasons;
     int Directories = 0;
     std::vector<std::string> NotFollowed;
 };
@@ -49,6 +50,7 @@ TWalkResult Walk(const std::string& start, const TBatchRules& rules) {
                          scan.FoundFileKind(), scan.FoundFileDirectoryHandle()},
                         rules);
         ++result.Outcomes[report.Outcome];
+        ++result.Reasons[report.Reason];
     };
     scan.SetStartDirectory(start);
     scan.Execute();
@@ -115,6 +117,44 @@ TEST(BatchWalk, AnotherUsersDirectoryLinkToSomeoneElsesDirectoryIsNotEntered) {
     TWalkResult result = Walk(dir / "site", Appending());
     EXPECT_EQ(result.NotFollowed, std::vector<std::string>{dir / "site/planted"});
     EXPECT_EQ(ReadBytes(dir / "outside/page.html"), "foo\n");
+}
+
+// Every link of a chain is judged: root's link to another user's link to root's directory is
+// not entered, and root's link through another user's directory link to root's file is
+// passed over.
+TEST(BatchWalk, ALinkChainThroughAnotherUsersLinkIsNotFollowed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to give links away";
+    }
+    TTempDir dir;
+    dir.Write("rootonly/page.html", "foo\n");
+    fs::create_directories(dir / "site");
+    fs::create_directories(dir / "users/bob");
+    ASSERT_EQ(::chown((dir / "users/bob").c_str(), 65534, 65534), 0);
+    fs::create_directory_symlink("../users/bob/pub", dir / "site/pub");
+    fs::create_symlink("../users/bob/dirlink/page.html", dir / "site/x.html");
+    for (const char* bobs : {"users/bob/pub", "users/bob/dirlink"}) {
+        fs::create_directory_symlink("../../rootonly", dir / bobs);
+        ASSERT_EQ(::lchown((dir / bobs).c_str(), 65534, 65534), 0);
+    }
+    TWalkResult result = Walk(dir / "site", Appending());
+    EXPECT_EQ(result.NotFollowed, std::vector<std::string>{dir / "site/pub"});
+    EXPECT_EQ(result.Reasons[TPassOverReason::LinkNotFollowed], 1); // x.html
+    EXPECT_EQ(result.Outcomes[TFileOutcome::Written], 0);
+    EXPECT_EQ(ReadBytes(dir / "rootonly/page.html"), "foo\n");
+}
+
+// A link to a kernel pseudo-file is passed over like a link not followed, and the batch goes
+// on: it is never read as a page (some are endless, or claim terabytes).
+TEST(BatchWalk, ALinkToAKernelPseudoFileIsPassedOver) {
+    TTempDir dir;
+    dir.Write("site/page.html", "foo\n");
+    fs::create_symlink("/proc/self/status", dir / "site/status.html");
+    fs::create_symlink("/sys/kernel/uevent_seqnum", dir / "site/seqnum.html");
+    TWalkResult result = Walk(dir / "site", Appending());
+    EXPECT_EQ(result.Reasons[TPassOverReason::LinkNotFollowed], 2);
+    EXPECT_EQ(result.Outcomes[TFileOutcome::Written], 1);
+    EXPECT_EQ(ReadBytes(dir / "site/page.html"), "foo+1\r\n");
 }
 
 // A FIFO, socket or device node is refused from the listing's word alone: a matching one

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
+#include "platform/FileDescriptor.h"
 #include "platform/SafeWrite.h"
 #include "platform/WholeFile.h"
 #include "tests/common/ExpectFailure.h"
@@ -220,4 +226,151 @@ TEST(WriteFileSafely, AFullFilesystemLeavesTheFileWhole) {
         GTEST_SKIP() << kNoMountNamespace;
     }
     EXPECT_EQ(*status, 0) << "1: the write succeeded; 2: the file was damaged";
+}
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// A symbolic link at link to target, belonging to owner.
+void MakeLink(const std::string& target, const std::string& link, uid_t owner) {
+    fs::create_directories(fs::path(link).parent_path());
+    fs::create_symlink(target, link);
+    ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0) << link;
+}
+
+} // namespace
+
+// Every link met on the way is judged, the name's own and those in the targets of links alike:
+// another user's link, wherever it stands in the chain, leads nowhere but to what they own.
+TEST(ReadWholeFile, EveryLinkOfAChainIsJudged) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to give links away";
+    }
+    struct Link {
+        const char* At;
+        std::string Target;
+        uid_t Owner;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Link> Links;
+        bool Followed;
+    };
+    TTempDir dir;
+    const std::string root = dir.Path();
+    const Case cases[] = {
+        {"root's link to another user's link to root's file",
+         {{"site/page.html", "../users/bob/page.html", 0},
+          {"users/bob/page.html", "../../rootonly/secret.html", kNobody}},
+         false},
+        {"root's link through another user's link to root's directory",
+         {{"site/page.html", "../users/bob/dirlink/secret.html", 0},
+          {"users/bob/dirlink", "../../rootonly", kNobody}},
+         false},
+        {"the same with absolute targets",
+         {{"site/page.html", root + "/users/bob/dirlink/secret.html", 0},
+          {"users/bob/dirlink", root + "/rootonly", kNobody}},
+         false},
+        {"another user's link to root's link to root's file",
+         {{"site/page.html", "../users/bob/page.html", kNobody},
+          {"users/bob/page.html", "../../rootonly/secret.html", 0}},
+         false},
+        {"root's link to another user's link to their own file",
+         {{"site/page.html", "../users/bob/page.html", 0}, {"users/bob/page.html", "own", kNobody}},
+         true},
+        {"root's link through another user's link to their own directory",
+         {{"site/page.html", "../users/bob/dirlink/own", 0}, {"users/bob/dirlink", ".", kNobody}},
+         true},
+        {"root's links all the way",
+         {{"site/page.html", "../users/bob/page.html", 0},
+          {"users/bob/page.html", "../../rootonly/secret.html", 0}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(dir / "site");
+        fs::remove_all(dir / "users");
+        dir.Write("rootonly/secret.html", kOld);
+        const std::string own = dir.Write("users/bob/own", kOld);
+        ASSERT_EQ(::chown(own.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown((dir / "users/bob").c_str(), kNobody, kNobody), 0);
+        for (const Link& link : c.Links) {
+            MakeLink(link.Target, dir / link.At, link.Owner);
+        }
+        const TFileContent content = ReadWholeFile(dir / "site/page.html");
+        EXPECT_EQ(content.Problem, c.Followed ? TReadProblem::None : TReadProblem::LinkNotFollowed);
+        EXPECT_EQ(content.Bytes, c.Followed ? kOld : "");
+        EXPECT_EQ(content.File.Valid(), c.Followed);
+    }
+}
+
+// Links are followed as far as the kernel would follow them in one lookup, and no further.
+TEST(ReadWholeFile, AChainOfMoreThanFortyLinksIsALoop) {
+    TTempDir dir;
+    dir.Write("page.html", kOld);
+    std::string target = "page.html";
+    for (int i = 1; i <= 41; ++i) {
+        const std::string name = "link" + std::to_string(i);
+        fs::create_symlink(target, dir / name);
+        target = name;
+    }
+    fs::create_symlink("self", dir / "self");
+    EXPECT_EQ(ReadWholeFile(dir / "link40").Bytes, kOld);
+    for (const char* name : {"link41", "self"}) {
+        SCOPED_TRACE(name);
+        try {
+            ReadWholeFile(dir / name);
+            ADD_FAILURE() << "read through a loop";
+        } catch (const EFOpenError& failure) {
+            EXPECT_EQ(failure.Reason(), std::strerror(ELOOP));
+        }
+    }
+}
+
+// The kernel's pseudo-files hold no pages, and some never end or have effects when read:
+// a link that leads to one is not followed, however it gets there.
+TEST(ReadWholeFile, ALinkIntoAKernelPseudoFilesystemIsNotFollowed) {
+    TTempDir dir;
+    fs::create_symlink("/proc/self/status", dir / "status.html");
+    fs::create_symlink("/sys/kernel/uevent_seqnum", dir / "seqnum.html");
+    fs::create_symlink("status.html", dir / "chain.html");
+    fs::create_symlink("/proc/self", dir / "self");
+    fs::create_symlink("self/status", dir / "through.html");
+    for (const char* name : {"status.html", "seqnum.html", "chain.html", "through.html"}) {
+        SCOPED_TRACE(name);
+        const TFileContent content = ReadWholeFile(dir / name);
+        EXPECT_EQ(content.Problem, TReadProblem::LinkNotFollowed);
+        EXPECT_EQ(content.Bytes, "");
+    }
+}
+
+// A file that grows while it is read is read no further than one byte past the size it had:
+// it is not taken whole anyway. A /proc file claims no size at all.
+TEST(ReadWholeFile, AFileThatGrowsIsReadOneByteFurtherAtMost) {
+    const TFileContent content = ReadWholeFile("/proc/self/status");
+    EXPECT_EQ(content.Stamp.Size, 0);
+    EXPECT_EQ(content.Bytes.size(), 1u);
+    EXPECT_EQ(content.Problem, TReadProblem::ChangedWhileRead);
+}
+
+// A name the listing called a regular file, in a directory where others may put anything in
+// its place: what is there now is looked at before it is opened, and a FIFO never is.
+TEST(ReadWholeFile, WhatHasBecomeAFifoSinceItWasListedIsNotOpened) {
+    TTempDir dir;
+    fs::create_directories(dir / "site");
+    ::chmod((dir / "site").c_str(), 0777);
+    const std::string fifo = dir / "site/page.html";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    const TFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    ASSERT_GE(::inotify_add_watch(watch.Get(), fifo.c_str(), IN_OPEN), 0);
+    const TFd site(::open((dir / "site").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    try {
+        ReadWholeFileAt(site.Get(), "page.html", fifo, TEntryKind::Regular);
+        ADD_FAILURE() << "a FIFO was read";
+    } catch (const EFOpenError& failure) {
+        EXPECT_EQ(failure.Reason(), "not a regular file");
+    }
+    char event[4096];
+    EXPECT_LT(::read(watch.Get(), event, sizeof event), 0) << "the FIFO was opened";
 }

@@ -1,4 +1,4 @@
-#include "scan/PseudoFilesystems.h"
+#include "platform/PseudoFilesystems.h"
 
 #include <string>
 
