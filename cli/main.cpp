@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +123,9 @@ int main(int argc, char** argv) {
     // Ctrl-C, a kill or a closed terminal end the run between two files, never in the
     // middle of writing one; a file-size limit is a write error, not the end of the program.
     CatchInterruptions();
+    // A reader of the listing that goes away (| head) ends the batch between two files, as a
+    // failed listing does, and never by a signal in the middle of a write on another thread.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {

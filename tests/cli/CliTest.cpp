@@ -755,3 +755,36 @@ TEST(Cli, TheHelpFitsATerminalAndTheCompletionOffersWhatItNames) {
     EXPECT_EQ(complete("zeroraz-cli -p a b s"), std::set<std::string>{"site"});
     EXPECT_EQ(complete("zeroraz-cli -p a s"), std::set<std::string>{});
 }
+
+// A reader of the listing that has gone away ends the run as a failed listing does: with the
+// count of what was written, exit status 1, and never by SIGPIPE.
+TEST(Cli, AListingNobodyReadsEndsTheRunWithItsCount) {
+    TTempDir dir;
+    dir.Write("site/a.html", "x$#$\n");
+    dir.Write("site/b.html", "x$#$\n");
+    const std::string err = dir / "stderr.txt";
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]); // nobody reads
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(ends[1], 1);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(errFd, 2);
+        ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+        ::execl(ZERORAZ_CLI, ZERORAZ_CLI, "-j1", "-p", "$#$", "", "-f", ".html",
+                (dir / "site").c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string told = ReadBytes(err);
+    EXPECT_NE(told.find("on standard output: Broken pipe"), std::string::npos) << told;
+    const int written = (ReadBytes(dir / "site/a.html") == "x\r\n") +
+                        (ReadBytes(dir / "site/b.html") == "x\r\n");
+    EXPECT_EQ(written, 1) << "the run goes no further than the first file it could not list";
+    EXPECT_EQ(LastLine(told), "1 file written back");
+}
