@@ -54,13 +54,15 @@ TRun Cli(const TTempDir& dir, const std::vector<std::string>& args) {
 }
 
 // Everything about a tree that an undo must give back: every entry's bytes (a link's
-// target), mode and inode.
+// target), mode, inode, owner and number of links.
 std::map<std::string, std::string> Snapshot(const std::string& tree) {
     std::map<std::string, std::string> entries;
     for (const auto& entry : fs::recursive_directory_iterator(tree)) {
         struct stat st;
         ::lstat(entry.path().c_str(), &st);
-        std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_ino) + " ";
+        std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_ino) + " " +
+                           std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " +
+                           std::to_string(st.st_nlink) + " ";
         what += entry.is_symlink()        ? "-> " + fs::read_symlink(entry.path()).string()
                 : entry.is_regular_file() ? ReadBytes(entry.path())
                                           : "";
@@ -78,6 +80,11 @@ void MakeTree(const TTempDir& dir) {
     dir.Write("site/untouched.html", "nothing\n");
     ::chmod((dir / "site/a.html").c_str(), 0640);
     ::chmod((dir / "site/gb.html").c_str(), 0600);
+    if (::geteuid() == 0) {
+        // A page of another user keeps its owner.
+        [[maybe_unused]] const int ignored =
+            ::chown((dir / "site/utf8.html").c_str(), 65534, 65534);
+    }
     fs::create_symlink("a.html", dir / "site/link.html");
     dir.Write("elsewhere/target.html", "linked foo\n");
     fs::create_symlink(dir / "elsewhere/target.html", dir / "site/to-elsewhere.html");
