@@ -19,6 +19,13 @@ struct TFileStamp {
     bool SameFile(const TFileStamp& other) const {
         return Device == other.Device && Inode == other.Inode;
     }
+
+    // The same file, and nothing written to it, grown, cut or linked since: all but the
+    // change time, which a rename or a reservation of room moves as well.
+    bool SameContent(const TFileStamp& other) const {
+        return SameFile(other) && Size == other.Size && ModifiedNs == other.ModifiedNs &&
+               Links == other.Links;
+    }
 };
 
 inline TFileStamp StampOf(const struct stat& st) {

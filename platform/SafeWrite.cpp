@@ -77,10 +77,32 @@ bool MayReplaceByRename(const struct stat& st, int fd, const TTarget& target) {
            (user == 0 || user == st.st_uid);
 }
 
+// Raises EFileChanged when the open file fd is no longer what expected says: another file, or
+// written, grown, cut, linked or otherwise changed since. Without withTimes its times are not
+// compared: reserving room moves them, though nothing else. Answers its stamp now.
+TFileStamp ChangedSince(int fd, const TFileStamp& expected, const std::string& path,
+                        bool withTimes) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        throw EFileChanged(path);
+    }
+    TFileStamp now = StampOf(st);
+    if (!withTimes) {
+        now.ModifiedNs = expected.ModifiedNs;
+        now.ChangedNs = expected.ChangedNs;
+    }
+    if (now != expected) {
+        throw EFileChanged(path);
+    }
+    return StampOf(st);
+}
+
 // The new content into the open file fd (its status st, its former content old).
 TFileStamp WriteInto(const std::string& path, TFd& fd, const struct stat& st,
                      std::string_view content, std::string_view old, const TTarget& target) {
     const bool needsRoom = OverwriteNeedsRoom(fd.Get());
+    // What the file must still be when the first byte is written.
+    TFileStamp expected = StampOf(st);
     int reserve = 0;
     // A file whose every block is there already, and that does not grow, needs no new room.
     const bool allocated =
@@ -96,6 +118,10 @@ TFileStamp WriteInto(const std::string& path, TFd& fd, const struct stat& st,
         }
         if (reserve != 0 && reserve != EOPNOTSUPP) {
             throw EWriteError(reserve);
+        }
+        if (reserve == 0) {
+            // A reservation moves the file's times, never its size.
+            expected = ChangedSince(fd.Get(), expected, path, false);
         }
     }
     std::optional<TSharedCopy> copy;
@@ -131,6 +157,9 @@ TFileStamp WriteInto(const std::string& path, TFd& fd, const struct stat& st,
         }
     }
 
+    // The last look, on the open file, right before its first byte: someone else's write since
+    // it was read would be lost.
+    ChangedSince(fd.Get(), expected, path, true);
     const TInterruptionsHeld held;
     if (const int rc = WriteInPlace(fd.Get(), content, static_cast<std::size_t>(st.st_size))) {
         PutBack(fd.Get(), old, copy);
@@ -165,41 +194,45 @@ TFileStamp WriteInto(const std::string& path, TFd& fd, const struct stat& st,
     return written;
 }
 
-// A descriptor open for writing on the very file that loaded read, under the name it was
-// read by: a name that no longer leads to that file (renamed over, moved away, deleted) is
-// someone else's change.
-TFd OpenForWriting(const std::string& path, const TFileContent& loaded) {
-    const int directory = loaded.Directory->Get();
-    struct stat st;
-    if (!loaded.ViaLink) {
-        // Its own name, and never through a link put in its place.
-        TFd fd(::openat(directory, loaded.Name.c_str(),
-                        O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
-        if (!fd.Valid()) {
-            if (errno == ENOENT || errno == ELOOP) {
-                throw EFileChanged(path);
-            }
-            throw EFCreateError(path, errno);
-        }
-        if (::fstat(fd.Get(), &st) != 0 || !StampOf(st).SameFile(loaded.Stamp)) {
+constexpr int kWriteFlags = O_RDWR | O_NONBLOCK | O_NOCTTY;
+
+// The name loaded was read by, opened again for writing (through the link it was read through,
+// else never through a link) and accepted only if it is the same file.
+TFd OpenByName(const std::string& path, const TFileContent& loaded) {
+    TFd fd(::openat(loaded.Directory->Get(), loaded.Name.c_str(),
+                    kWriteFlags | O_CLOEXEC | (loaded.ViaLink ? 0 : O_NOFOLLOW)));
+    if (!fd.Valid()) {
+        if (errno == ENOENT || errno == ELOOP) {
             throw EFileChanged(path);
         }
-        return fd;
+        throw EFCreateError(path, errno);
     }
-    // Through a link: the link must still lead to the file, which is then opened anew itself,
-    // whatever its names have become meanwhile.
-    if (::fstatat(directory, loaded.Name.c_str(), &st, 0) != 0 ||
+    struct stat st;
+    if (::fstat(fd.Get(), &st) != 0 || !StampOf(st).SameFile(loaded.Stamp)) {
+        throw EFileChanged(path);
+    }
+    return fd;
+}
+
+// A descriptor open for writing on the very file that loaded read, under the name it was
+// read by: a name that no longer leads to that file (renamed over, moved away, deleted, a
+// link put in its place) is someone else's change. Where others may change the names in the
+// directory, the name is only looked at, never opened: the file is reopened from the
+// descriptor that read it, so that nothing they put there (a FIFO, a device node) is opened.
+TFd OpenForWriting(const std::string& path, const TFileContent& loaded) {
+    if (loaded.NamesOurs && !loaded.ViaLink) {
+        return OpenByName(path, loaded);
+    }
+    struct stat st;
+    // Its own name, and never a link put in its place; or the link it was read through.
+    if (::fstatat(loaded.Directory->Get(), loaded.Name.c_str(), &st,
+                  loaded.ViaLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0 ||
         !StampOf(st).SameFile(loaded.Stamp)) {
         throw EFileChanged(path);
     }
-    TFd fd = ReopenThroughProc(loaded.File.Get(), O_RDWR | O_NONBLOCK | O_NOCTTY);
+    TFd fd = ReopenThroughProc(loaded.File.Get(), kWriteFlags);
     if (!fd.Valid() && errno == ENOENT) {
-        // No /proc to reopen through: through the link again, and only if it is the same file.
-        fd.Reset(
-            ::openat(directory, loaded.Name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (fd.Valid() && (::fstat(fd.Get(), &st) != 0 || !StampOf(st).SameFile(loaded.Stamp))) {
-            throw EFileChanged(path);
-        }
+        return OpenByName(path, loaded); // no /proc to reopen through
     }
     if (!fd.Valid()) {
         throw EFCreateError(path, errno);
@@ -312,6 +345,9 @@ TFileStamp WriteToPath(const std::string& path, std::string_view content) {
 
 TFileStamp WriteFileSafely(const std::string& path, std::string_view content,
                            const TFileContent* loaded) {
+    if (loaded != nullptr && loaded->Problem == TReadProblem::LinkNotFollowed) {
+        throw EFCreateError(path, ELOOP); // never written through a link that was not followed
+    }
     if (loaded != nullptr && loaded->File.Valid() && loaded->Directory &&
         loaded->Directory->Valid() && loaded->Path == path) {
         return WriteBack(path, content, *loaded);

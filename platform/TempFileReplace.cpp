@@ -82,10 +82,11 @@ bool GiveName(int fd, int directoryFd, const std::string& name, std::string& nam
     return false;
 }
 
-bool NamesFile(int directoryFd, const std::string& name, const TFileStamp& file) {
+// Whether name in directoryFd is file, with nothing written to it since its stamp was taken.
+bool NamesUnchanged(int directoryFd, const std::string& name, const TFileStamp& file) {
     struct stat st;
     return ::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           StampOf(st).SameFile(file);
+           StampOf(st).SameContent(file);
 }
 
 // Puts temp in place of name; when replaced is given, only if name still names that file.
@@ -101,8 +102,9 @@ TTempReplaceResult PutInPlace(int directoryFd, const std::string& temp, const st
     }
     if (::renameat2(directoryFd, temp.c_str(), directoryFd, name.c_str(), RENAME_EXCHANGE) == 0) {
         // What was put aside under the temporary name must be the file that was to be
-        // replaced; otherwise someone else's file was put aside: exchange back.
-        if (NamesFile(directoryFd, temp, *replaced)) {
+        // replaced, as it was read; otherwise someone else's file, or someone else's change
+        // to it, was put aside: exchange back.
+        if (NamesUnchanged(directoryFd, temp, *replaced)) {
             return TTempReplaceResult::Done;
         }
         ::renameat2(directoryFd, temp.c_str(), directoryFd, name.c_str(), RENAME_EXCHANGE);
@@ -112,7 +114,7 @@ TTempReplaceResult PutInPlace(int directoryFd, const std::string& temp, const st
         return TTempReplaceResult::Failed;
     }
     // No exchange on this filesystem: a plain rename, right after a last look.
-    if (!NamesFile(directoryFd, name, *replaced)) {
+    if (!NamesUnchanged(directoryFd, name, *replaced)) {
         return TTempReplaceResult::Changed;
     }
     return ::renameat(directoryFd, temp.c_str(), directoryFd, name.c_str()) == 0

@@ -28,15 +28,17 @@ enum class TTempReplaceResult {
     Done,       // the file named name now holds content
     NotStarted, // no temporary file could be made or given the owner; nothing changed
     Failed,     // writing or renaming failed; nothing changed
-    Changed,    // name no longer named the file to be replaced; nothing changed
+    Changed,    // name no longer named the file to be replaced, or it was written meanwhile;
+                // nothing changed
 };
 
 // Writes content to a new file in the directory of name (relative to directoryFd, AT_FDCWD:
 // the current directory), unnamed while it is written where the filesystem allows, then puts
 // it in place of name in one step, so that name holds either its old content or the whole
 // new one, and a process killed on the way leaves no temporary file behind. With replaced,
-// the file put aside must be that one; if name has come to name another file meanwhile,
-// everything is put back as it was (Changed). written receives the new file's stamp.
+// the file put aside must be that one, unwritten since that stamp was taken; if name has
+// come to name another file meanwhile, or someone has written to it, everything is put back
+// as it was (Changed). written receives the new file's stamp.
 TTempReplaceResult ReplaceThroughTemporary(int directoryFd, const std::string& name,
                                            std::string_view content, const TReplacementOwner& owner,
                                            const TFileStamp* replaced = nullptr,

@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -34,6 +37,8 @@ namespace {
 constexpr uid_t kNobody = 65534;
 const std::string kOld = "old $#$ page\n";
 const std::string kNew = "old  page\r\n";
+// Lines that grow by their CR: the new content needs more room than the file has.
+const std::string kGrowing = "$#$\nx\nx\nx\nx\nx\nx\n";
 
 TBatchRules RemoveMarks() {
     TBatchRules rules;
@@ -84,6 +89,25 @@ bool IsRoot() {
     return ::geteuid() == 0;
 }
 
+// Each case once in a directory where only its owner may change names, once in one where
+// anybody may.
+template <class Case, std::size_t N>
+std::vector<std::pair<const Case&, mode_t>> WithEachDirectoryMode(const Case (&cases)[N]) {
+    std::vector<std::pair<const Case&, mode_t>> runs;
+    for (const mode_t mode : {mode_t{0755}, mode_t{0777}}) {
+        for (const Case& c : cases) {
+            runs.emplace_back(c, mode);
+        }
+    }
+    return runs;
+}
+
+// Gives path a modification time long past, so that any write moves it.
+void Age(const std::string& path) {
+    const timespec times[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
 } // namespace
 
 // Whatever becomes of the name between the read and the write, the write goes into the file
@@ -126,10 +150,13 @@ TEST(WriteBackSafety, ChangesBetweenTheReadAndTheWrite) {
          },
          TFileOutcome::Written, "outside $#$\n", "secret $#$\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // A directory where only root may change names, and one where anybody may: the name is
+    // opened again directly in the first, looked at and never opened in the second.
+    for (const auto& [c, mode] : WithEachDirectoryMode(cases)) {
+        SCOPED_TRACE(std::string(c.name) + (mode == 0777 ? " where anybody may" : ""));
         TTempDir dir;
         dir.Write("site/a.html", kOld);
+        ::chmod((dir / "site").c_str(), mode);
         dir.Write("outside/secret", "secret $#$\n");
         dir.Write("outside/a.html", "outside $#$\n");
         const TBetweenReadAndWrite seam([&] { c.change(dir); });
@@ -148,21 +175,104 @@ TEST(WriteBackSafety, ChangesBetweenTheReadAndTheWrite) {
 }
 
 // Where the new content replaces the file by a rename (no room can be reserved, as on a
-// copy-on-write filesystem), a file renamed over the name meanwhile is kept, not replaced.
-TEST(WriteBackSafety, TheRenameReplacesOnlyTheFileThatWasRead) {
+// copy-on-write filesystem), someone else's change made while the new file is written is
+// kept: a file renamed over the name, or the file itself written to, is not replaced.
+TEST(WriteBackSafety, TheRenameReplacesOnlyTheFileThatWasReadAsItWasRead) {
+    struct Case {
+        const char* name;
+        TWriteStep when;
+        std::function<void(const TTempDir&)> change;
+        std::string page;
+    } cases[] = {
+        {"renamed over", TWriteStep::TempWrite,
+         [](const TTempDir& d) {
+             d.Write("site/new", "theirs\n");
+             fs::rename(d / "site/new", d / "site/a.html");
+         },
+         "theirs\n"},
+        {"appended to, right before the rename", TWriteStep::Rename,
+         [](const TTempDir& d) {
+             const TFd fd(::open((d / "site/a.html").c_str(), O_WRONLY | O_APPEND));
+             EXPECT_EQ(::write(fd.Get(), "theirs\n", 7), 7);
+         },
+         kGrowing + "theirs\n"},
+        {"rewritten in place with as many bytes, right before the rename", TWriteStep::Rename,
+         [](const TTempDir& d) {
+             const TFd fd(::open((d / "site/a.html").c_str(), O_WRONLY));
+             EXPECT_EQ(::pwrite(fd.Get(), "###", 3, 0), 3);
+         },
+         "###" + kGrowing.substr(3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir dir;
+        dir.Write("site/a.html", kGrowing);
+        Age(dir / "site/a.html");
+        bool changed = false;
+        TWriteFaults faults;
+        faults.Fail = [&](TWriteStep step) {
+            if (step == TWriteStep::Reserve) {
+                return EOPNOTSUPP;
+            }
+            if (step == c.when && !changed) {
+                changed = true;
+                c.change(dir);
+            }
+            return 0;
+        };
+        const TScopedWriteFaults scoped(faults);
+        const TFileReport report = Step(dir / "site", "a.html");
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(report.Outcome, TFileOutcome::PassedOver);
+        EXPECT_EQ(report.Reason, TPassOverReason::Changed);
+        EXPECT_EQ(ReadBytes(dir / "site/a.html"), c.page);
+        EXPECT_FALSE(HasTemporaries(dir / "site"));
+    }
+}
+
+// The same on a real copy-on-write filesystem, where the rename is the way every page is
+// written: a line appended to the page while the new content is written is kept.
+TEST(WriteBackSafety, OnBtrfsALineAppendedDuringTheWriteIsKept) {
     TTempDir dir;
-    // Lines that grow by their CR: the new content needs room that the disk cannot reserve.
-    dir.Write("site/a.html", "$#$\nx\nx\nx\nx\nx\nx\n");
-    bool swapped = false;
+    const std::string site = dir / "site";
+    fs::create_directories(site);
+    const auto status = RunOnBtrfs(site, dir / "btrfs.img", [&] {
+        const std::string page = dir.Write("site/a.html", kOld);
+        TWriteFaults faults;
+        bool appended = false;
+        faults.Fail = [&](TWriteStep step) {
+            if (step == TWriteStep::Rename && !appended) {
+                appended = true;
+                const TFd fd(::open(page.c_str(), O_WRONLY | O_APPEND));
+                static_cast<void>(::write(fd.Get(), "theirs\n", 7));
+            }
+            return 0;
+        };
+        const TScopedWriteFaults scoped(faults);
+        const TFileReport report = Step(site, "a.html");
+        int failures = !appended;
+        failures += report.Outcome != TFileOutcome::PassedOver;
+        failures += report.Reason != TPassOverReason::Changed;
+        failures += ReadBytes(page) != kOld + "theirs\n";
+        failures += HasTemporaries(site);
+        return failures;
+    });
+    if (!status) {
+        GTEST_SKIP() << kNoBtrfs;
+    }
+    EXPECT_EQ(*status, 0) << "the appended line was lost, or the page not passed over";
+}
+
+// In place, the file is looked at once more right before its first byte, after room has been
+// reserved: a line appended meanwhile is kept, not overwritten.
+TEST(WriteBackSafety, AFileAppendedToWhileRoomIsReservedIsNotOverwritten) {
+    TTempDir dir;
+    dir.Write("site/a.html", kGrowing);
     TWriteFaults faults;
     faults.Fail = [&](TWriteStep step) {
         if (step == TWriteStep::Reserve) {
-            return EOPNOTSUPP;
-        }
-        if (step == TWriteStep::TempWrite && !swapped) {
-            swapped = true;
-            dir.Write("site/new", "theirs\n");
-            fs::rename(dir / "site/new", dir / "site/a.html");
+            const TFd fd(::open((dir / "site/a.html").c_str(), O_WRONLY | O_APPEND));
+            EXPECT_EQ(::write(fd.Get(), "theirs\n", 7), 7);
         }
         return 0;
     };
@@ -170,8 +280,27 @@ TEST(WriteBackSafety, TheRenameReplacesOnlyTheFileThatWasRead) {
     const TFileReport report = Step(dir / "site", "a.html");
     EXPECT_EQ(report.Outcome, TFileOutcome::PassedOver);
     EXPECT_EQ(report.Reason, TPassOverReason::Changed);
-    EXPECT_EQ(ReadBytes(dir / "site/a.html"), "theirs\n");
-    EXPECT_FALSE(HasTemporaries(dir / "site"));
+    EXPECT_EQ(ReadBytes(dir / "site/a.html"), kGrowing + "theirs\n");
+}
+
+// Where others may change the names, a FIFO put in place of the page between the read and the
+// write is never opened: the write-back only looks at the name.
+TEST(WriteBackSafety, AFifoPutInPlaceOfThePageIsNotOpened) {
+    TTempDir dir;
+    dir.Write("site/a.html", kOld);
+    ::chmod((dir / "site").c_str(), 0777);
+    const std::string page = dir / "site/a.html";
+    const TFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    const TBetweenReadAndWrite seam([&] {
+        fs::remove(page);
+        ASSERT_EQ(::mkfifo(page.c_str(), 0666), 0);
+        ASSERT_GE(::inotify_add_watch(watch.Get(), page.c_str(), IN_OPEN), 0);
+    });
+    const TFileReport report = Step(dir / "site", "a.html");
+    EXPECT_EQ(report.Outcome, TFileOutcome::PassedOver);
+    EXPECT_EQ(report.Reason, TPassOverReason::Changed);
+    char event[4096];
+    EXPECT_LT(::read(watch.Get(), event, sizeof event), 0) << "the FIFO was opened";
 }
 
 // A link is followed only when it belongs to the user running the batch or to the owner of
@@ -208,6 +337,39 @@ TEST(WriteBackSafety, ALinkOfAnotherUserToSomeoneElsesFileIsNotFollowed) {
     }
 }
 
+// Every link of a chain is judged, not the first alone: root's link to another user's link,
+// or through another user's link to a directory, does not lead root's batch to root's file.
+TEST(WriteBackSafety, ALinkChainThroughAnotherUsersLinkIsNotFollowed) {
+    if (!IsRoot()) {
+        GTEST_SKIP() << "needs root, to give links away";
+    }
+    struct Case {
+        const char* name;
+        const char* through;    // root's link in the tree leads here
+        const char* bobsLink;   // the other user's link
+        const char* bobsTarget; // and where it points
+    } cases[] = {
+        {"a link to a file", "../users/bob/a.html", "users/bob/a.html", "../../rootonly/secret"},
+        {"a link to a directory on the way", "../users/bob/dirlink/secret", "users/bob/dirlink",
+         "../../rootonly"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir dir;
+        const std::string secret = dir.Write("rootonly/secret", kOld);
+        fs::create_directories(dir / "site");
+        fs::create_directories(dir / "users/bob");
+        ASSERT_EQ(::chown((dir / "users/bob").c_str(), kNobody, kNobody), 0);
+        fs::create_symlink(c.through, dir / "site/a.html");
+        fs::create_symlink(c.bobsTarget, dir / c.bobsLink);
+        ASSERT_EQ(::lchown((dir / c.bobsLink).c_str(), kNobody, kNobody), 0);
+        const TFileReport report = Step(dir / "site", "a.html");
+        EXPECT_EQ(report.Outcome, TFileOutcome::PassedOver);
+        EXPECT_EQ(report.Reason, TPassOverReason::LinkNotFollowed);
+        EXPECT_EQ(ReadBytes(secret), kOld);
+    }
+}
+
 namespace {
 volatile std::sig_atomic_t gDelivered = 0;
 extern "C" void RecordDelivery(int) {
@@ -221,7 +383,8 @@ TEST(WriteBackSafety, SignalsWaitUntilTheFileIsWhole) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         for (const bool failing : {false, true}) {
             SCOPED_TRACE(std::to_string(signal) + (failing ? " with a failing write" : ""));
-            struct sigaction action {}, former {};
+            struct sigaction action {
+            }, former{};
             action.sa_handler = RecordDelivery;
             ::sigaction(signal, &action, &former);
             gDelivered = 0;
@@ -287,8 +450,8 @@ TEST(WriteBackSafety, EachRefusalIsReportedWithItsReason) {
         TBatchStep step(Utf8());
         rules.Pairs[0] = {"$", "$$$"}; // the new content is three times as long
         const std::string path = site + "/a.html";
-        const bool passed = expect(step.Handle(lines, {path, fd.Get(), "a.html"}, rules),
-                                   TPassOverReason::NoSpace);
+        const bool passed =
+            expect(step.Handle(lines, {path, fd.Get(), "a.html"}, rules), TPassOverReason::NoSpace);
         return passed && ReadBytes(path) == kOld + std::string(16 * 1024, '$') &&
                        !HasTemporaries(site)
                    ? 0
@@ -325,10 +488,9 @@ TEST(WriteBackSafety, EachRefusalIsReportedWithItsReason) {
         const bool real = expect(Step(site, "c.html"), TPassOverReason::ReadOnly);
         return dry && real ? 0 : 1;
     });
-    for (const auto& [name, status] : {std::pair{"read-only mount", readOnlyMount},
-                                       std::pair{"full disk", full},
-                                       std::pair{"file-size limit", limited},
-                                       std::pair{"another user", otherUser}}) {
+    for (const auto& [name, status] :
+         {std::pair{"read-only mount", readOnlyMount}, std::pair{"full disk", full},
+          std::pair{"file-size limit", limited}, std::pair{"another user", otherUser}}) {
         if (status) {
             EXPECT_EQ(*status, 0) << name;
         } else {
