@@ -10,7 +10,6 @@
 #include <string>
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 
 #include "app/Unit1.h"
@@ -73,7 +72,7 @@ int main(int argc, char** argv) {
         SetDefaultRules(form);
         form.show();
         QApplication::processEvents();
-        dialogs.NextDirectory(QFile::decodeName(argv[1]));
+        dialogs.NextDirectory(argv[1]); // the directory as the bytes of its name
         const auto start = std::chrono::steady_clock::now();
         try {
             form.SpeedButton3Click();

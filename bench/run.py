@@ -29,6 +29,8 @@ SEARCH = None
 NO_MATCH_FILTER = ".zeroraz-bench-matches-nothing"
 NO_MATCH_NAME = "zeroraz-cli, filter matching nothing"
 WINDOW_NAME = "window batch (offscreen)"
+# The most bytes of pages zeroraz-cli holds read ahead on several threads (cli/ParallelFiles).
+READ_AHEAD_MIB = 64
 
 
 class OtherWork:
@@ -94,13 +96,24 @@ def tree_contenders(cli, window, tree, sd_runs, rpl_runs, window_runs):
     found = "find %s -type f -name '*.html*'" % quoted
     contenders = [
         Contender("zeroraz-cli", [cli, tree]),
+        Contender("zeroraz-cli -j1", [cli, "-j1", tree]),
+        Contender("zeroraz-cli --no-journal", [cli, "--no-journal", tree]),
+        Contender("zeroraz-cli -j1 --no-journal", [cli, "-j1", "--no-journal", tree]),
         Contender("zeroraz-cli -n", [cli, "-n", tree]),
+        Contender("zeroraz-cli -n -j1", [cli, "-n", "-j1", tree]),
         Contender(NO_MATCH_NAME, [cli, "-f", NO_MATCH_FILTER, tree]),
         Contender("grep -rlF --include='*.html*'",
                   ["grep", "-rlF", "--include=*.html*", "-e", SEARCH, tree], ok_codes=(0, 1)),
+        Contender("rg -lF -g '*.html*'",
+                  ["rg", "-lF", "-g", "*.html*", "-e", SEARCH, tree], ok_codes=(0, 1),
+                  needs="rg"),
         Contender("grep | xargs -r sed -i",
                   "grep -rlFZ --include='*.html*' -e %s %s | xargs -0 -r sed -i %s"
                   % (shlex.quote(SEARCH), quoted, shlex.quote(sed_removal())), shell=True),
+        Contender("rg | xargs -r sd -s",
+                  "rg -lF0 -g '*.html*' -e %s %s | xargs -0 -r sd -s %s ''"
+                  % (shlex.quote(SEARCH), quoted, shlex.quote(SEARCH)), shell=True,
+                  needs="rg"),
         Contender("find -type f", ["find", tree, "-type", "f"]),
     ]
     if window:
@@ -162,7 +175,7 @@ def run_once(contender, env, scratch):
 
 def written_count(contender, stdout, stderr):
     """How many files a contender reports as written back (or to be), or None."""
-    if contender.name.startswith("grep -rlF"):
+    if contender.name.startswith("grep -rlF") or contender.name.startswith("rg -lF"):
         return stdout.count(b"\n")
     match = re.search(rb"(\d+) files? (?:would be )?written back", stderr)
     if match is None:
@@ -215,8 +228,10 @@ def measure(workload, env, log):
         for contender in available[shift:] + available[:shift]:
             if len(times[contender.name]) >= min(contender.runs or workload.runs, workload.runs):
                 continue
-            # Every run finds the same state: the input as made, on disk, the machine idle.
+            # Every run finds the same state: the input as made, on disk, no journal of an
+            # earlier batch, the machine idle.
             workload.restore()
+            shutil.rmtree(env["XDG_STATE_HOME"], ignore_errors=True)
             sync()
             settle()
             seconds, peak, out, err = run_once(contender, env, os.path.join(scratch, "run"))
@@ -277,8 +292,9 @@ def machine_lines(env):
                                                              platform.release(), debian),
         "Locale: LC_ALL=%s; page cache warm; before every run the input is restored and synced "
         "and the machine left to settle" % env.get("LC_ALL", ""),
-        "Tools: %s; %s; %s; %s" % (version(["grep", "--version"]), version(["sed", "--version"]),
-                                  version(["sd", "--version"]), version(["rpl", "--version"])),
+        "Tools: %s; %s; %s; %s; %s" % (version(["grep", "--version"]),
+                                      version(["sed", "--version"]), version(["rg", "--version"]),
+                                      version(["sd", "--version"]), version(["rpl", "--version"])),
     ]
 
 
@@ -306,6 +322,8 @@ def main():
     parser.add_argument("--seed", type=int, default=20240601)
     parser.add_argument("--work", help="where the inputs go (a fresh directory below it, "
                         "removed at the end); default: $TMPDIR or /tmp")
+    parser.add_argument("--reading", help="the reading-strategies program "
+                        "(zeroraz-bench-reading), run on the 20,000-page tree")
     parser.add_argument("--output", help="also write the report to this file")
     args = parser.parse_args()
     if args.quick:
@@ -324,6 +342,10 @@ def main():
     global OTHERS
     OTHERS = OtherWork()
     work = tempfile.mkdtemp(prefix="zeroraz-bench-", dir=args.work)
+    # The programs' settings and journals stay in the run's own directories: the user's saved
+    # rules do not apply, and the many batches do not crowd the user's own journals out.
+    env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+    env["XDG_STATE_HOME"] = os.path.join(work, "state")
     try:
         report = run_all(args, env, cli, window, work, log)
     finally:
@@ -371,6 +393,7 @@ def run_all(args, env, cli, window, work, log):
         w = Workload("%s pages" % format(pages, ","), make, restore, contenders, args.runs)
         w.clean = clean
         w.pages = pages
+        w.pristine_tree = pristine
         return w
 
     def file_workload(label, kind, extra, read_floor):
@@ -411,14 +434,25 @@ def run_all(args, env, cli, window, work, log):
             w.contenders = [c for c in w.contenders
                             if c.name == "zeroraz-cli" or any(k in c.name for k in keep)]
 
+    reading = None
     for w in workloads:
         w.scratch = work
         measure(w, env, log)
         if hasattr(w, "pristine"):
             w.bytes_in = os.path.getsize(w.pristine)
+        if args.reading and getattr(w, "pages", None) == 20000:
+            reading = measure_reading(args.reading, w.pristine_tree, env, log)
         w.clean()
 
-    return render(args, env, workloads)
+    return render(args, env, workloads, reading)
+
+
+def measure_reading(program, tree, env, log):
+    """The reading strategies on a tree: lines of "way<TAB>seconds"."""
+    log("reading strategies on %s" % tree)
+    out = subprocess.run([program, tree, SEARCH, str(os.cpu_count() or 1), "9"], check=True,
+                         capture_output=True, text=True, env=env).stdout
+    return [line.split("\t") for line in out.splitlines() if "\t" in line]
 
 
 def target_of(w, name, median, peak, by_pages):
@@ -428,37 +462,52 @@ def target_of(w, name, median, peak, by_pages):
     def t(key):
         return r[key][0] if key in r else None
 
+    def within(what, v, limit):
+        return "%s ≤ %s × this: %.2f %s" % (what, limit, v, check(v <= limit))
+
     cli = t("zeroraz-cli")
+    one = t("zeroraz-cli -j1")
     tree = hasattr(w, "pages")
+    if name == "zeroraz-cli -j1" and cli:
+        return within("zeroraz-cli", cli / median, 0.6)
+    if name == "zeroraz-cli --no-journal" and cli:
+        return within("zeroraz-cli", cli / median, 1.15)
+    if name == "zeroraz-cli -j1 --no-journal" and one:
+        return within("zeroraz-cli -j1", one / median, 1.15)
     if name == "grep | xargs -r sed -i" and cli:
-        v = cli / median
-        return "zeroraz-cli ≤ 0.3 × this: %.2f %s" % (v, check(v <= 0.3))
-    if name in ("find | sd", "find | rpl") and cli:
+        return within("zeroraz-cli", cli / median, 0.15)
+    if name in ("find | sd", "find | rpl", "rg | xargs -r sd -s") and cli:
         v = cli / median
         return "zeroraz-cli faster: %.3f × this %s" % (v, check(v < 1))
+    if name.startswith("rg -lF") and t("zeroraz-cli -n"):
+        return within("zeroraz-cli -n", t("zeroraz-cli -n") / median, 0.9)
     if name.startswith("grep -rlF") and t("zeroraz-cli -n"):
-        v = t("zeroraz-cli -n") / median
-        return "zeroraz-cli -n ≤ 1.2 × this: %.2f %s" % (v, check(v <= 1.2))
+        return within("zeroraz-cli -n", t("zeroraz-cli -n") / median, 1.2)
     if name == "find -type f" and t(NO_MATCH_NAME):
-        v = t(NO_MATCH_NAME) / median
-        return "filter matching nothing ≤ 1.3 × this: %.2f %s" % (v, check(v <= 1.3))
-    if name == WINDOW_NAME and cli:
-        v = median / cli
-        return "≤ 1.5 × zeroraz-cli: %.2f %s" % (v, check(v <= 1.5))
+        return within("filter matching nothing", t(NO_MATCH_NAME) / median, 1.3)
+    if name == WINDOW_NAME and one:
+        v = median / one
+        return "≤ 1.5 × zeroraz-cli -j1: %.2f %s" % (v, check(v <= 1.5))
     if name != "zeroraz-cli":
         return ""
+    targets = []
+    if tree and "zeroraz-cli -j1" in r:
+        # Peak memory on several threads: at most twice one thread's, plus the read-ahead.
+        limit = 2 * r["zeroraz-cli -j1"][1] + READ_AHEAD_MIB * 1024
+        targets.append("peak ≤ 2 × -j1's + %d MiB: %.1f MiB %s" % (
+            READ_AHEAD_MIB, limit / 1024, check(peak <= limit)))
     if tree and w.pages == 100000 and 20000 in by_pages:
         v = median / by_pages[20000].results["zeroraz-cli"][0]
-        return "≤ 5.5 × the 20,000-page row: %.2f %s" % (v, check(v <= 5.5))
+        targets.append("≤ 5.5 × the 20,000-page row: %.2f %s" % (v, check(v <= 5.5)))
     if w.label.startswith("10 MB"):
-        return "well under 1 s: %s" % check(median < 0.5)
+        targets.append("well under 1 s: %s" % check(median < 0.5))
     if w.label.startswith("200 MiB"):
         v = peak * 1024 / w.bytes_in
-        return "peak memory ≤ 3 × the file: %.2f × %s" % (v, check(v <= 3))
-    return ""
+        targets.append("peak memory ≤ 3 × the file: %.2f × %s" % (v, check(v <= 3)))
+    return "; ".join(targets)
 
 
-def render(args, env, workloads):
+def render(args, env, workloads, reading=None):
     rows = []
     by_pages = {w.pages: w for w in workloads if hasattr(w, "pages")}
     for w in workloads:
@@ -471,6 +520,13 @@ def render(args, env, workloads):
     lines = machine_lines(env)
     lines += ["", "| input | contender | median s | runs | × zeroraz-cli | peak MiB | target |",
               "|---|---|---:|---:|---:|---:|---|"] + rows
+    if reading:
+        base = float(reading[0][1])
+        lines += ["", "Reading the 20,000-page tree's pages (open, read whole, search, close; "
+                  "warm cache; medians of 9 rounds):", "",
+                  "| way | median s | × one thread, system calls |", "|---|---:|---:|"]
+        lines += ["| %s | %.4f | %.2f |" % (way, float(sec), float(sec) / base)
+                  for way, sec in reading]
     return "\n".join(lines)
 
 

@@ -2,11 +2,11 @@
 # The benchmark in one command: installs the contenders, builds Release, makes the inputs
 # (below a directory removed at the end), runs everything and prints the table.
 #   bench/run.sh [--large] [--runs N] [--quick] [--output FILE]   (see bench/run.py --help)
-# BENCH_BUILD_DIR overrides the build directory (default: build/bench).
+# BENCH_BUILD_DIR overrides the build directory (default: build-bench).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-build=${BENCH_BUILD_DIR:-$root/build/bench}
+build=${BENCH_BUILD_DIR:-$root/build-bench}
 
 "$here/setup.sh"
 
@@ -21,5 +21,12 @@ if cmake --build "$build" --target zeroraz-bench-window >"$build/window-build.lo
 else
     echo "bench: the window's batch did not build (see $build/window-build.log); its row is left out" >&2
 fi
+# The reading strategies (threads, io_uring) measured beside the table.
+reading=()
+if cmake --build "$build" --target zeroraz-bench-reading >"$build/reading-build.log" 2>&1; then
+    reading=(--reading "$build/zeroraz-bench-reading")
+else
+    echo "bench: the reading strategies did not build (see $build/reading-build.log)" >&2
+fi
 exec /usr/bin/python3 "$here/run.py" --cli "$build/zeroraz/cli/zeroraz-cli" \
-    --rule-layout "$build/tests-common/zr-rule-layout" "${window[@]}" "$@"
+    --rule-layout "$build/tests-common/zr-rule-layout" "${window[@]}" "${reading[@]}" "$@"
