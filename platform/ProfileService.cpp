@@ -175,7 +175,11 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
             return false;
         }
         try {
-            old = ReadWholeFile(path).Bytes;
+            TFileContent read = ReadWholeFile(path);
+            if (read.Problem != TReadProblem::None) {
+                return false; // changed while read, or behind a link not followed: not whole
+            }
+            old = std::move(read.Bytes);
         } catch (const Exception&) {
             return false; // what cannot be read cannot be kept
         }

@@ -211,6 +211,23 @@ TEST(ProfileService, AWriteKeepsTheFileWhatItIs) {
     EXPECT_EQ(EntriesOf(home.Dir() / "elsewhere"), std::vector<std::string>{"real.ini"});
 }
 
+// A settings name that another user made into a link to a file of someone else's: the write
+// is refused rather than the file rewritten, as a batch passes such a link over.
+TEST(ProfileService, AWriteNeverGoesThroughALinkOfAnotherUser) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to give a link away";
+    }
+    TConfigHome home;
+    const std::string real = home.Dir().Write("elsewhere/real.ini", "[config]\nname1=old\n");
+    fs::create_directories(home.Config());
+    fs::create_symlink(real, home.File(kFile));
+    ASSERT_EQ(::lchown(home.File(kFile).c_str(), 65534, 65534), 0);
+
+    EXPECT_FALSE(Write("config", "name1", "new"));
+    EXPECT_EQ(ReadBytes(real), "[config]\nname1=old\n");
+    EXPECT_TRUE(fs::is_symlink(home.File(kFile)));
+}
+
 TEST(ProfileService, TheFlushCallAndUnusableNamesAreHarmless) {
     TConfigHome home;
     EXPECT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, kFile));
