@@ -79,9 +79,8 @@ bool MayReplaceByRename(const struct stat& st, int fd, const TTarget& target) {
 
 // Raises EFileChanged when the open file fd is no longer what expected says: another file, or
 // written, grown, cut, linked or otherwise changed since. Without withTimes its times are not
-// compared: reserving room moves them, though nothing else. Answers its stamp now.
-TFileStamp ChangedSince(int fd, const TFileStamp& expected, const std::string& path,
-                        bool withTimes) {
+// compared: reserving room moves them, though nothing else.
+void ChangedSince(int fd, const TFileStamp& expected, const std::string& path, bool withTimes) {
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         throw EFileChanged(path);
@@ -94,7 +93,6 @@ TFileStamp ChangedSince(int fd, const TFileStamp& expected, const std::string& p
     if (now != expected) {
         throw EFileChanged(path);
     }
-    return StampOf(st);
 }
 
 // The new content into the open file fd (its status st, its former content old).
@@ -102,13 +100,14 @@ TFileStamp WriteInto(const std::string& path, TFd& fd, const struct stat& st,
                      std::string_view content, std::string_view old, const TTarget& target) {
     const bool needsRoom = OverwriteNeedsRoom(fd.Get());
     // What the file must still be when the first byte is written.
-    TFileStamp expected = StampOf(st);
+    const TFileStamp expected = StampOf(st);
     int reserve = 0;
-    // A file whose every block is there already, and that does not grow, needs no new room.
-    const bool allocated =
-        static_cast<std::uint64_t>(st.st_blocks) * 512 >= static_cast<std::uint64_t>(st.st_size);
-    if (!needsRoom && !content.empty() &&
-        !(allocated && content.size() <= static_cast<std::size_t>(st.st_size))) {
+    // A file whose every block is there already, and whose blocks hold the new content too (a
+    // page that grows a little stays within its last block), needs no new room.
+    const auto blocks = static_cast<std::uint64_t>(st.st_blocks) * 512;
+    const bool covered = blocks >= static_cast<std::uint64_t>(st.st_size) &&
+                         blocks >= static_cast<std::uint64_t>(content.size());
+    if (!needsRoom && !content.empty() && !covered) {
         // Reserved without changing the size, so that a full disk fails here, before any
         // byte moves.
         reserve = InjectedFault(TWriteStep::Reserve);
@@ -120,8 +119,9 @@ TFileStamp WriteInto(const std::string& path, TFd& fd, const struct stat& st,
             throw EWriteError(reserve);
         }
         if (reserve == 0) {
-            // A reservation moves the file's times, never its size.
-            expected = ChangedSince(fd.Get(), expected, path, false);
+            // A reservation moves the file's times, never its size: the last look before the
+            // first byte.
+            ChangedSince(fd.Get(), expected, path, false);
         }
     }
     std::optional<TSharedCopy> copy;
@@ -157,9 +157,11 @@ TFileStamp WriteInto(const std::string& path, TFd& fd, const struct stat& st,
         }
     }
 
-    // The last look, on the open file, right before its first byte: someone else's write since
-    // it was read would be lost.
-    ChangedSince(fd.Get(), expected, path, true);
+    if (copy || reserve == EOPNOTSUPP) {
+        // The last look, on the open file, after what took its time: someone else's write
+        // since it was read would be lost. (Otherwise st was taken right before.)
+        ChangedSince(fd.Get(), expected, path, true);
+    }
     const TInterruptionsHeld held;
     if (const int rc = WriteInPlace(fd.Get(), content, static_cast<std::size_t>(st.st_size))) {
         PutBack(fd.Get(), old, copy);
@@ -168,8 +170,6 @@ TFileStamp WriteInto(const std::string& path, TFd& fd, const struct stat& st,
     // A close can report what the writes did not (a network filesystem's full disk): then the
     // former content goes back through a second handle, the one that read the file or, for
     // a file opened here, a copy of this one.
-    struct stat after;
-    const bool stamped = ::fstat(fd.Get(), &after) == 0;
     TFd spare(target.Reader >= 0 ? -1 : ::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
     int closeFault = InjectedFault(TWriteStep::Close);
     if (closeFault == 0 && !fd.Close()) {
@@ -185,10 +185,7 @@ TFileStamp WriteInto(const std::string& path, TFd& fd, const struct stat& st,
         }
         throw EWriteError(closeFault);
     }
-    if (stamped) {
-        return StampOf(after);
-    }
-    // The same file, now as long as its new content.
+    // The same file, now as long as its new content (its times are not looked at again).
     TFileStamp written = StampOf(st);
     written.Size = static_cast<std::int64_t>(content.size());
     return written;
@@ -197,8 +194,8 @@ TFileStamp WriteInto(const std::string& path, TFd& fd, const struct stat& st,
 constexpr int kWriteFlags = O_RDWR | O_NONBLOCK | O_NOCTTY;
 
 // The name loaded was read by, opened again for writing (through the link it was read through,
-// else never through a link) and accepted only if it is the same file.
-TFd OpenByName(const std::string& path, const TFileContent& loaded) {
+// else never through a link) and accepted only if it is the same file; st: its status.
+TFd OpenByName(const std::string& path, const TFileContent& loaded, struct stat& st) {
     TFd fd(::openat(loaded.Directory->Get(), loaded.Name.c_str(),
                     kWriteFlags | O_CLOEXEC | (loaded.ViaLink ? 0 : O_NOFOLLOW)));
     if (!fd.Valid()) {
@@ -207,7 +204,6 @@ TFd OpenByName(const std::string& path, const TFileContent& loaded) {
         }
         throw EFCreateError(path, errno);
     }
-    struct stat st;
     if (::fstat(fd.Get(), &st) != 0 || !StampOf(st).SameFile(loaded.Stamp)) {
         throw EFileChanged(path);
     }
@@ -219,11 +215,11 @@ TFd OpenByName(const std::string& path, const TFileContent& loaded) {
 // link put in its place) is someone else's change. Where others may change the names in the
 // directory, the name is only looked at, never opened: the file is reopened from the
 // descriptor that read it, so that nothing they put there (a FIFO, a device node) is opened.
-TFd OpenForWriting(const std::string& path, const TFileContent& loaded) {
+// st: the status of the file so opened.
+TFd OpenForWriting(const std::string& path, const TFileContent& loaded, struct stat& st) {
     if (loaded.NamesOurs && !loaded.ViaLink) {
-        return OpenByName(path, loaded);
+        return OpenByName(path, loaded, st);
     }
-    struct stat st;
     // Its own name, and never a link put in its place; or the link it was read through.
     if (::fstatat(loaded.Directory->Get(), loaded.Name.c_str(), &st,
                   loaded.ViaLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -232,9 +228,9 @@ TFd OpenForWriting(const std::string& path, const TFileContent& loaded) {
     }
     TFd fd = ReopenThroughProc(loaded.File.Get(), kWriteFlags);
     if (!fd.Valid() && errno == ENOENT) {
-        return OpenByName(path, loaded); // no /proc to reopen through
+        return OpenByName(path, loaded, st); // no /proc to reopen through
     }
-    if (!fd.Valid()) {
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) {
         throw EFCreateError(path, errno);
     }
     return fd;
@@ -246,19 +242,16 @@ TFileStamp WriteBack(const std::string& path, std::string_view content,
     if (const int fault = InjectedFault(TWriteStep::Open)) {
         throw EFCreateError(path, fault);
     }
-    struct stat now;
-    if (::fstat(loaded.File.Get(), &now) != 0) {
-        throw EFCreateError(path, errno);
+    if ((loaded.Mode & 0222) == 0) {
+        throw EFCreateError(path, EACCES); // read-only when it was read (a change shows below)
     }
-    // Written, grown, truncated, or its last name gone since it was read: someone else's
-    // change would be lost, or a deleted file made again.
+    struct stat now;
+    TFd fd = OpenForWriting(path, loaded, now);
+    // Written, grown, truncated, made read-only, or its last name gone since it was read:
+    // someone else's change would be lost, or a deleted file made again.
     if (StampOf(now) != loaded.Stamp || now.st_nlink == 0) {
         throw EFileChanged(path);
     }
-    if ((now.st_mode & 0222) == 0) {
-        throw EFCreateError(path, EACCES);
-    }
-    TFd fd = OpenForWriting(path, loaded);
     const TTarget target{loaded.Directory->Get(), loaded.Name, loaded.ViaLink, loaded.File.Get()};
     return WriteInto(path, fd, now, content, loaded.Bytes, target);
 }

@@ -21,8 +21,9 @@
 // Raises EFCreateError when the file is read-only, not a regular file or cannot be opened
 // for writing (nothing is touched), EWriteError when there is no room for the new content
 // or the write fails (the former content is back); both carry the errno of the failure.
-// Answers the stamp of the file that now holds the content: a new file where it was put in
-// place of the old one.
+// Answers the stamp of the file that now holds the content (which file it is, and its new
+// size; its times are not looked at again): a new file where it was put in place of the old
+// one.
 TFileStamp WriteFileSafely(const std::string& path, std::string_view content,
                            const TFileContent* loaded = nullptr);
 

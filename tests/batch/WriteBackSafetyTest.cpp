@@ -37,8 +37,15 @@ namespace {
 constexpr uid_t kNobody = 65534;
 const std::string kOld = "old $#$ page\n";
 const std::string kNew = "old  page\r\n";
-// Lines that grow by their CR: the new content needs more room than the file has.
-const std::string kGrowing = "$#$\nx\nx\nx\nx\nx\nx\n";
+// Lines that grow by their CR: the new content needs more room than the file's blocks have.
+std::string Growing() {
+    std::string page = "$#$\n";
+    for (int line = 0; line < 3000; ++line) {
+        page += "x\n";
+    }
+    return page;
+}
+const std::string kGrowing = Growing();
 
 TBatchRules RemoveMarks() {
     TBatchRules rules;

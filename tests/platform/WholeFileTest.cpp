@@ -41,8 +41,8 @@ struct stat StatOf(const std::string& path) {
 
 const std::string kOld = "old content that is longer than the new one\r\n";
 const std::string kNew = "new content\r\n";
-// Content that grows the file: only then must room be reserved for it.
-const std::string kLonger = kOld + "and more new content\r\n";
+// Content that grows the file past the blocks it has: only then must room be reserved for it.
+const std::string kLonger = kOld + "and more new content\r\n" + std::string(8192, 'x') + "\r\n";
 
 } // namespace
 
@@ -120,6 +120,21 @@ TEST(WriteFileSafely, AVanishedFileIsCreatedAndZeroBytesWriteAnEmptyFile) {
     EXPECT_EQ(ReadBytes(dir / "new.html"), kNew);
     WriteFileSafely(dir / "new.html", "");
     EXPECT_EQ(fs::file_size(dir / "new.html"), 0u);
+}
+
+// A file that grows within the blocks it has needs no room reserved, so a full disk does not
+// stop it; one that grows past them does.
+TEST(WriteFileSafely, OnlyAFileThatGrowsPastItsBlocksNeedsRoom) {
+    TTempDir dir;
+    TWriteFaults faults;
+    faults.Fail = [](TWriteStep step) { return step == TWriteStep::Reserve ? ENOSPC : 0; };
+    const TScopedWriteFaults full(faults);
+    const std::string small = dir.Write("small.html", kOld);
+    WriteFileSafely(small, kOld + "a little more\r\n");
+    EXPECT_EQ(ReadBytes(small), kOld + "a little more\r\n");
+    const std::string large = dir.Write("large.html", kOld);
+    EXPECT_THROW(WriteFileSafely(large, kLonger), EWriteError);
+    EXPECT_EQ(ReadBytes(large), kOld);
 }
 
 // Every step that can fail, in place and through the rename fallback: the file keeps its
