@@ -106,6 +106,7 @@ void TCliBatch::Run(const std::string& directory) {
         FParallel.reset();
         FStep.EndBatch();
         FProgress.End();
+        std::fflush(FOptions.Output); // what was listed, whatever ended the batch
         throw;
     }
     FParallel.reset();
