@@ -112,8 +112,8 @@ void TCliBatch::Run(const std::string& directory) {
     FParallel.reset();
     FStep.EndBatch();
     FProgress.End();
-    if (std::fflush(FOptions.Output) != 0) {
-        throw EBatchEnded(std::string("cannot list on standard output: ") + std::strerror(errno));
+    if (!Flushed()) {
+        throw ListingFailure(errno);
     }
 }
 
@@ -224,20 +224,39 @@ void TCliBatch::List(const std::string& path) {
         listed = std::fwrite(shown.data(), 1, shown.size(), FOptions.Output) == shown.size() &&
                  std::fputc('\n', FOptions.Output) != EOF;
     }
-    // Each path as soon as its file is written, so that a failed listing ends the batch as
-    // early as it can (one file at a time: before another is written); a dry run writes
-    // nothing and lists as fast as it can.
-    if (!FOptions.DryRun || FOutputOnTerminal) {
-        listed = std::fflush(FOptions.Output) == 0 && listed;
+    if (FUnflushed.empty()) {
+        FUnflushed = path;
+    }
+    // One file at a time, each path goes out as soon as its file is written, so that a failed
+    // listing ends the batch before another file is written. On several threads files are
+    // written ahead of their listing anyway, and a dry run writes nothing: there the paths go
+    // out a block at a time (a failed listing still ends the batch, a little later).
+    const bool eachPath = (!FOptions.DryRun && !FParallel) || FOutputOnTerminal;
+    if (eachPath || ++FListedUnflushed >= kPathsPerFlush) {
+        listed = Flushed() && listed;
     }
     const int error = errno;
     if (FOutputOnTerminal) {
         FProgress.Restore();
     }
     if (!listed) {
-        throw EBatchEnded("cannot list " + ShellEscaped(path) +
-                          " on standard output: " + std::strerror(error));
+        throw ListingFailure(error);
     }
+}
+
+bool TCliBatch::Flushed() {
+    if (std::fflush(FOptions.Output) != 0) {
+        return false;
+    }
+    FUnflushed.clear();
+    FListedUnflushed = 0;
+    return true;
+}
+
+EBatchEnded TCliBatch::ListingFailure(int error) const {
+    // The first path whose listing may be lost: every one before it went out.
+    const std::string what = FUnflushed.empty() ? "" : ShellEscaped(FUnflushed) + " ";
+    return EBatchEnded("cannot list " + what + "on standard output: " + std::strerror(error));
 }
 
 void TCliBatch::ShowDiff(const std::string& path, const TStringList& lines) {

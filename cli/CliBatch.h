@@ -6,6 +6,7 @@
 
 #include "batch/BatchStep.h"
 #include "batch/Journal.h"
+#include "cli/CliErrors.h"
 #include "cli/ParallelFiles.h"
 #include "cli/ProgressLine.h"
 #include "scan/DiskScan.h"
@@ -68,6 +69,10 @@ private:
     bool Decide(TParallelFiles::TPrepared& file);
     void Deliver(TParallelFiles::TPrepared& file);
     void List(const std::string& path);
+    // Whether what was listed went out; the failure of a listing, naming the first path that
+    // may not have.
+    bool Flushed();
+    EBatchEnded ListingFailure(int error) const;
     void ShowDiff(const std::string& path, const TStringList& lines);
     void ReportPassedOver(const TFileReport& report, const std::string& path);
 
@@ -82,4 +87,8 @@ private:
     long long FWrittenCount = 0;
     long long FPassedOverCount = 0;
     bool FJournalFailureTold = false;
+    // Paths listed since the output was last flushed, and the first of them.
+    static constexpr int kPathsPerFlush = 64;
+    int FListedUnflushed = 0;
+    std::string FUnflushed;
 };
