@@ -6,6 +6,7 @@
 
 #include "batch/Journal.h"
 #include "platform/Exceptions.h"
+#include "platform/PathText.h"
 #include "platform/SafeWrite.h"
 #include "platform/TempFileReplace.h"
 #include "text/StringList.h"
@@ -40,15 +41,10 @@ TPassOverReason ReasonOf(int error) {
     }
 }
 
-std::string_view FileName(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 bool TBatchStep::Matches(std::string_view path, const TFileFilters& filters) {
-    return PathMatchesFilters(path, filters) && !IsTemporaryFileName(FileName(path));
+    return PathMatchesFilters(path, filters) && !IsTemporaryFileName(BaseName(path));
 }
 
 void TBatchStep::Load(TStringList& lines, const TFoundFile& file) {

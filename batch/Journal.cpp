@@ -18,6 +18,7 @@
 #include "platform/Checksum.h"
 #include "platform/Directories.h"
 #include "platform/Exceptions.h"
+#include "platform/FileReads.h"
 #include "platform/PathText.h"
 #include "platform/ProgramPaths.h"
 #include "platform/TempFileReplace.h"
@@ -270,21 +271,6 @@ bool WriteAllAt(int fd, std::uint64_t offset, std::vector<iovec> pieces) {
             pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + left;
             pieces[first].iov_len -= left;
         }
-    }
-    return true;
-}
-
-bool ReadExactly(int fd, std::uint64_t offset, char* out, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(got);
     }
     return true;
 }
@@ -567,7 +553,7 @@ std::vector<TJournalEntry> ReadJournal(const std::string& directory, const std::
     std::string buffer;
     while (at + kHeaderSize + 4 <= size) {
         char header[kHeaderSize];
-        if (!ReadExactly(fd.Get(), at, header, kHeaderSize) ||
+        if (!ReadExactlyAt(fd.Get(), at, header, kHeaderSize) ||
             std::memcmp(header, kMagic, sizeof kMagic) != 0) {
             break;
         }
@@ -581,7 +567,7 @@ std::vector<TJournalEntry> ReadJournal(const std::string& directory, const std::
         // The fields come first; a former content follows them in a "before" record.
         const std::uint64_t fieldsMax = std::min<std::uint64_t>(payload, 64 * 1024);
         buffer.resize(fieldsMax);
-        if (!ReadExactly(fd.Get(), at + kHeaderSize, buffer.data(), fieldsMax)) {
+        if (!ReadExactlyAt(fd.Get(), at + kHeaderSize, buffer.data(), fieldsMax)) {
             break;
         }
         TFieldReader fields(buffer);
@@ -604,8 +590,9 @@ std::vector<TJournalEntry> ReadJournal(const std::string& directory, const std::
         // The whole record must be as it was written: its checksum tells.
         std::string content(static_cast<std::size_t>(payload - fieldsSize), '\0');
         char trailer[4];
-        if (!ReadExactly(fd.Get(), at + kHeaderSize + fieldsSize, content.data(), content.size()) ||
-            !ReadExactly(fd.Get(), at + kHeaderSize + payload, trailer, 4) ||
+        if (!ReadExactlyAt(fd.Get(), at + kHeaderSize + fieldsSize, content.data(),
+                           content.size()) ||
+            !ReadExactlyAt(fd.Get(), at + kHeaderSize + payload, trailer, 4) ||
             TFieldReader(std::string_view(trailer, 4)).U32() !=
                 RecordChecksum(std::string_view(header + 4, kHeaderSize - 4),
                                std::string_view(buffer).substr(0, fieldsSize), content)) {
@@ -635,7 +622,7 @@ std::string FormerContent(const std::string& directory, const std::string& id,
     const TFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     std::string content(static_cast<std::size_t>(entry.ContentLength), '\0');
     if (!fd.Valid() ||
-        !ReadExactly(fd.Get(), entry.ContentOffset, content.data(), content.size())) {
+        !ReadExactlyAt(fd.Get(), entry.ContentOffset, content.data(), content.size())) {
         throw EFOpenError(path, std::strerror(errno));
     }
     return content;

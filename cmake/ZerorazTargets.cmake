@@ -1,5 +1,5 @@
 # Helpers that give every project target the same warnings, and give the
-# toolkit-free core a second, sanitized build for its tests.
+# toolkit-free core a second, sanitised build for its tests.
 
 # Warnings are errors for the project's developers and CI (scripts/test.sh turns this on), not
 # for someone who only builds the programs with another compiler or other flags.
@@ -16,10 +16,10 @@ endfunction()
 
 # zr_core_library(NAME SOURCES ... [DEPS ...])
 # Builds NAME and NAME_san (the same sources under ASan and UBSan). DEPS are
-# other core libraries; the sanitized variant links their sanitized variants.
+# other core libraries; the sanitised variant links their sanitised variants.
 function(zr_core_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_LIBS" ${ARGN})
-    # The sanitized variant serves the tests alone.
+    # The sanitised variant serves the tests alone.
     set(variants "")
     if(ZR_BUILD_TESTS)
         list(APPEND variants "_san")
@@ -53,7 +53,7 @@ function(zr_core_library name)
 endfunction()
 
 # zr_core_test(NAME [PLAIN_ONLY] SOURCES ... LIBS ...)
-# One GoogleTest executable per folder, run twice by ctest: plain and sanitized. PLAIN_ONLY:
+# One GoogleTest executable per folder, run twice by ctest: plain and sanitised. PLAIN_ONLY:
 # once, for tests that run a program rather than the code in their own process.
 function(zr_core_test name)
     cmake_parse_arguments(ARG "PLAIN_ONLY" "" "SOURCES;LIBS" ${ARGN})

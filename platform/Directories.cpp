@@ -48,3 +48,17 @@ bool MakeDirectoriesAt(int at, const std::string& path, mode_t mode) {
 bool MakeDirectories(const std::string& path, mode_t mode) {
     return path.starts_with('/') && MakeDirectoriesAt(AT_FDCWD, path, mode);
 }
+
+bool OpenEntryPlace(std::string_view path, TEntryPlace& place) {
+    const TPathParts parts = SplitPath(path);
+    place.Name = parts.Name;
+    place.Directory.Reset();
+    place.At = AT_FDCWD;
+    if (parts.Directory.empty()) {
+        return true;
+    }
+    place.Directory.Reset(
+        ::open(std::string(parts.Directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    place.At = place.Directory.Get();
+    return place.Directory.Valid();
+}

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <sys/types.h>
+
+#include "platform/FileDescriptor.h"
 
 // The directories of the file system by their bytes, as the directory chooser needs them.
 
@@ -21,3 +24,14 @@ bool MakeDirectoriesAt(int at, const std::string& path, mode_t mode);
 // The same for an absolute path; a relative one is refused, as where it would be made hangs
 // on wherever the process happens to stand.
 bool MakeDirectories(const std::string& path, mode_t mode = 0777);
+
+// Where a path's entry lies: the directory it names the entry in, opened (nothing is opened
+// for a bare name, which lies in the current directory: At is AT_FDCWD then), and the entry's
+// name there (empty for a path that ends in "/").
+struct TEntryPlace {
+    TFd Directory;
+    int At;
+    std::string Name;
+};
+// False, with errno, when the directory cannot be opened.
+bool OpenEntryPlace(std::string_view path, TEntryPlace& place);

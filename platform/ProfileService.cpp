@@ -14,6 +14,7 @@
 
 #include "platform/Directories.h"
 #include "platform/Exceptions.h"
+#include "platform/FileReads.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileStamp.h"
 #include "platform/PathText.h"
@@ -77,17 +78,8 @@ std::optional<std::string> ProfileText(const std::string& path) {
         return cache.Text;
     }
     std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t got =
-            ::pread(fd.Get(), text.data() + done, text.size() - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return std::nullopt; // a read error, or the file shrank: not kept
-        }
-        done += static_cast<std::size_t>(got);
+    if (!ReadExactlyAt(fd.Get(), 0, text.data(), text.size())) {
+        return std::nullopt; // a read error, or the file shrank: not kept
     }
     cache.Path = path;
     cache.Stamp = StampOf(st);

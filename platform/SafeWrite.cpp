@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include "platform/CopyOnWrite.h"
+#include "platform/Directories.h"
 #include "platform/Exceptions.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileReads.h"
 #include "platform/FileWrites.h"
 #include "platform/ProcFd.h"
 #include "platform/Signals.h"
@@ -256,36 +258,14 @@ TFileStamp WriteBack(const std::string& path, std::string_view content,
     return WriteInto(path, fd, now, content, loaded.Bytes, target);
 }
 
-// Reads the rest of what fd holds; false on a read error.
-bool ReadFormerContent(int fd, std::size_t size, std::string& old) {
-    old.resize(size);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(fd, old.data() + done, size - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 // The write to a path that was not read before: the file is opened (or created) here.
 TFileStamp WriteToPath(const std::string& path, std::string_view content) {
-    const std::size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    TFd directory;
-    if (slash != std::string::npos) {
-        const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
-        directory.Reset(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!directory.Valid()) {
-            throw EFCreateError(path, errno);
-        }
+    TEntryPlace place;
+    if (!OpenEntryPlace(path, place)) {
+        throw EFCreateError(path, errno);
     }
-    const int directoryFd = directory.Valid() ? directory.Get() : AT_FDCWD;
+    const int directoryFd = place.At;
+    const std::string& name = place.Name;
     if (name.empty()) {
         throw EFCreateError(path, EISDIR);
     }
@@ -321,7 +301,8 @@ TFileStamp WriteToPath(const std::string& path, std::string_view content) {
         throw EFCreateError(path, EACCES);
     }
     std::string old;
-    if (!ReadFormerContent(fd.Get(), static_cast<std::size_t>(st.st_size), old)) {
+    old.resize(static_cast<std::size_t>(st.st_size));
+    if (!ReadExactlyAt(fd.Get(), 0, old.data(), old.size())) {
         throw EFCreateError(path, errno);
     }
     try {

@@ -12,28 +12,24 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileWrites.h"
 #include "platform/Signals.h"
+#include "platform/PathText.h"
 #include "platform/WriteFaults.h"
 
 namespace {
 
 constexpr std::size_t kRandomLength = 6;
 
-std::string BaseName(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 // The directory part of name, with its "/"; empty for a bare name.
 std::string DirectoryPart(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    return name.substr(0, name.size() - BaseName(name).size());
 }
 
 // A fresh temporary name beside name.
 std::string TemporaryName(const std::string& name) {
     static std::minstd_rand random(std::random_device{}());
     constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string temp = DirectoryPart(name) + std::string(kTempFilePrefix) + BaseName(name) + ".";
+    std::string temp =
+        DirectoryPart(name) + std::string(kTempFilePrefix) + std::string(BaseName(name)) + ".";
     for (std::size_t i = 0; i < kRandomLength; ++i) {
         temp.push_back(kLetters[random() % (sizeof kLetters - 1)]);
     }

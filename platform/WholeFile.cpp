@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Directories.h"
 #include "platform/Exceptions.h"
 #include "platform/FollowLink.h"
 #include "platform/ProcFd.h"
@@ -141,20 +142,14 @@ std::shared_ptr<const TFd> DirectoryHandle(int directoryFd) {
 } // namespace
 
 TFileContent ReadWholeFile(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) {
-        name.push_back('.'); // not `name = "."`, which GCC 12 at -O3 warns about (-Wrestrict)
-    }
-    if (slash == std::string::npos) {
-        return ReadWholeFileAt(AT_FDCWD, name.c_str(), path);
-    }
-    const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
-    const TFd directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directoryFd.Valid()) {
+    TEntryPlace place;
+    if (!OpenEntryPlace(path, place)) {
         FailOpen(path, errno);
     }
-    return ReadWholeFileAt(directoryFd.Get(), name.c_str(), path);
+    if (place.Name.empty()) {
+        place.Name.push_back('.'); // a directory, refused as one
+    }
+    return ReadWholeFileAt(place.At, place.Name.c_str(), path);
 }
 
 TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::string& path,

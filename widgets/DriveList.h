@@ -6,8 +6,8 @@
 
 class TCodePage;
 
-// The mounted filesystems, offered where the platform's dialogs offer drive letters: their
-// roots are bytes, shown through the code page.
+// The mounted filesystems, offered as the places to start from: their roots are bytes, shown
+// through the code page.
 class TDriveList : public QComboBox {
     Q_OBJECT
 

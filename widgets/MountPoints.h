@@ -4,7 +4,7 @@
 #include <vector>
 
 // The root paths (bytes, as on disk) of the mounted filesystems the directory chooser offers
-// in place of drive letters: "/" first, then the others in path order, each once. Pseudo
+// as places to start from: "/" first, then the others in path order, each once. Pseudo
 // filesystems (proc, sysfs, devices, control groups and the like) are left out.
 std::vector<std::string> MountPoints();
 

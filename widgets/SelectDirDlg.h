@@ -15,7 +15,7 @@ class TFileList;
 class TPathEdit;
 
 // The directory chooser: an editable directory name, the directory tree, the files of the
-// directory shown, and the mounted filesystems in place of drive letters. A typed directory
+// directory shown, and the mounted filesystems to start from. A typed directory
 // that does not exist is created, with its parents, once the user has agreed to it.
 //
 // Directories are the bytes of their paths, as on disk: the chooser lists them itself and

@@ -60,3 +60,36 @@ TEST(Directories, LinksCountAsWhatTheyName) {
     EXPECT_FALSE(MakeDirectories(dir / "dangling"));
     EXPECT_FALSE(IsDirectory(dir / "nowhere"));
 }
+
+// Where a path's entry lies: its directory opened (the very one), the current directory for
+// a bare name, no name for a path ending in "/", and nothing for a directory that is missing.
+TEST(Directories, TheEntryPlaceOfAPath) {
+    TTempDir dir;
+    dir.Write("sub/a.html", "x");
+    struct TCase {
+        std::string Path;
+        bool Opens;
+        bool Current;
+        std::string Name;
+        std::string Directory; // that the opened directory is
+    };
+    const TCase cases[] = {
+        {dir / "sub/a.html", true, false, "a.html", dir / "sub"},
+        {"a.html", true, true, "a.html", ""},
+        {"/etc", true, false, "etc", "/"},
+        {dir / "sub/", true, false, "", dir / "sub"},
+        {dir / "missing/a.html", false, false, "a.html", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Path);
+        TEntryPlace place;
+        EXPECT_EQ(OpenEntryPlace(c.Path, place), c.Opens);
+        EXPECT_EQ(place.Name, c.Name);
+        EXPECT_EQ(place.At == AT_FDCWD, c.Current);
+        if (c.Opens && !c.Current) {
+            struct stat opened;
+            ASSERT_EQ(::fstat(place.At, &opened), 0);
+            EXPECT_EQ(opened.st_ino, StatOf(c.Directory).st_ino);
+        }
+    }
+}

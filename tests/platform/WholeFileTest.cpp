@@ -18,6 +18,7 @@
 #include "platform/WholeFile.h"
 #include "tests/common/ExpectFailure.h"
 #include "tests/common/SmallFilesystem.h"
+#include "tests/common/FileStat.h"
 #include "tests/common/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -33,11 +34,6 @@ bool HasTempLeftovers(const std::string& dir) {
     return false;
 }
 
-struct stat StatOf(const std::string& path) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st;
-}
 
 const std::string kOld = "old content that is longer than the new one\r\n";
 const std::string kNew = "new content\r\n";

@@ -1,0 +1,20 @@
+#include "platform/FileReads.h"
+
+#include <cerrno>
+
+#include <unistd.h>
+
+bool ReadExactlyAt(int fd, std::uint64_t offset, char* out, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
