@@ -103,17 +103,7 @@ void TParallelFiles::Work(int self) {
             return;
         }
         // A write under way goes on to its end even when the batch stops meanwhile.
-        run->Stage = write ? TStage::Committing : TStage::Preparing;
-        lock.unlock();
-        if (write) {
-            WriteRun(*run);
-        } else {
-            for (TSlot& slot : run->Slots) {
-                Prepare(slot, *run, false);
-            }
-        }
-        lock.lock();
-        run->Stage = write ? TStage::Done : TStage::Prepared;
+        Take(lock, *run, write, false);
         FProgress.notify_one();
     }
 }
@@ -301,18 +291,22 @@ bool TParallelFiles::Help(std::unique_lock<std::mutex>& lock, std::size_t leave)
         }
         return false;
     }
-    run->Stage = write ? TStage::Committing : TStage::Preparing;
+    Take(lock, *run, write, true);
+    return true;
+}
+
+void TParallelFiles::Take(std::unique_lock<std::mutex>& lock, TRun& run, bool write, bool walking) {
+    run.Stage = write ? TStage::Committing : TStage::Preparing;
     lock.unlock();
     if (write) {
-        WriteRun(*run);
+        WriteRun(run);
     } else {
-        for (TSlot& slot : run->Slots) {
-            Prepare(slot, *run, true);
+        for (TSlot& slot : run.Slots) {
+            Prepare(slot, run, walking);
         }
     }
     lock.lock();
-    run->Stage = write ? TStage::Done : TStage::Prepared;
-    return true;
+    run.Stage = write ? TStage::Done : TStage::Prepared;
 }
 
 void TParallelFiles::Add(TFile file) {

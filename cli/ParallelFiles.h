@@ -111,6 +111,8 @@ private:
     // The walking thread takes a run to read or write itself, when reading leaves more than
     // leave runs to the workers; whether it did. lock is held on entry and on return.
     bool Help(std::unique_lock<std::mutex>& lock, std::size_t leave);
+    // Reads (prepares) or writes run, the lock let go meanwhile.
+    void Take(std::unique_lock<std::mutex>& lock, TRun& run, bool write, bool walking);
     // Whether a worker has something to do: the run it takes (and whether to write it).
     TRun* WorkFor(bool& write, int self);
     template <class F> void EndingOnFailure(F&& body);

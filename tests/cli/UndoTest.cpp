@@ -93,6 +93,38 @@ void MakeTree(const TTempDir& dir) {
 
 const std::vector<std::string> kBatch = {"-p", "foo", "bar", "-f", ".html"};
 
+// The batch foo -> bar over dir/site, one file at a time, in a child process that the write
+// step kill (given the step and how many of them came before) ends with SIGKILL; answers
+// the child's status.
+int BatchKilledAt(const TTempDir& dir, TWriteStep kill, int nth,
+                  std::size_t writeChunk = static_cast<std::size_t>(-1)) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int seen = 0;
+        TWriteFaults faults;
+        faults.MaxWriteChunk = writeChunk;
+        faults.Fail = [&](TWriteStep step) {
+            if (step == kill && ++seen == nth) {
+                ::raise(SIGKILL);
+            }
+            return 0;
+        };
+        const TScopedWriteFaults scoped(faults);
+        TCliBatch::TOptions options;
+        options.Rules.Pairs[0] = {"foo", "bar"};
+        options.Rules.Filters[0] = ".html";
+        options.Output = std::fopen("/dev/null", "w");
+        options.Reports = options.Output;
+        options.JournalDirectory = dir / "state/zeroraz";
+        TCliBatch batch(std::move(options), TCodePage::FromLocale());
+        batch.Run(dir / "site");
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
 std::vector<std::string> With(std::vector<std::string> args, const std::string& last) {
     args.push_back(last);
     return args;
@@ -150,31 +182,8 @@ TEST(Undo, ABatchKilledInTheMiddleOfAWriteIsTakenBack) {
         dir.Write("site/p" + std::to_string(i) + ".html", std::string(20000, 'x') + "foo\n");
     }
     const auto before = Snapshot(dir / "site");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
-        int writes = 0;
-        TWriteFaults faults;
-        faults.MaxWriteChunk = 4096;
-        faults.Fail = [&](TWriteStep step) {
-            if (step == TWriteStep::Write && ++writes == 8) { // the second file, half-way
-                ::raise(SIGKILL);
-            }
-            return 0;
-        };
-        const TScopedWriteFaults scoped(faults);
-        TCliBatch::TOptions options;
-        options.Rules.Pairs[0] = {"foo", "bar"};
-        options.Rules.Filters[0] = ".html";
-        options.Output = std::fopen("/dev/null", "w");
-        options.Reports = options.Output;
-        options.JournalDirectory = dir / "state/zeroraz";
-        TCliBatch batch(std::move(options), TCodePage::FromLocale());
-        batch.Run(dir / "site");
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    // The second file, half-way.
+    const int status = BatchKilledAt(dir, TWriteStep::Write, 8, 4096);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_NE(Snapshot(dir / "site"), before) << "the kill came before any write";
 
@@ -275,29 +284,8 @@ TEST(Undo, AFileWhoseWriteWasNotSeenToEndIsPutBackOnlyAsTheBatchLeftIt) {
             dir.Write("site/d" + std::to_string(i) + "/p.html", "a foo line\n");
         }
         const auto before = Snapshot(dir / "site");
-        const pid_t child = ::fork();
-        if (child == 0) {
-            int closes = 0;
-            TWriteFaults faults;
-            faults.Fail = [&](TWriteStep step) {
-                if (step == TWriteStep::Close && ++closes == 2) { // the second file is whole
-                    ::raise(SIGKILL);
-                }
-                return 0;
-            };
-            const TScopedWriteFaults scoped(faults);
-            TCliBatch::TOptions options;
-            options.Rules.Pairs[0] = {"foo", "bar"};
-            options.Rules.Filters[0] = ".html";
-            options.Output = std::fopen("/dev/null", "w");
-            options.Reports = options.Output;
-            options.JournalDirectory = dir / "state/zeroraz";
-            TCliBatch batch(std::move(options), TCodePage::FromLocale());
-            batch.Run(dir / "site");
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        // The second file is whole; the journal has not heard of it yet.
+        const int status = BatchKilledAt(dir, TWriteStep::Close, 2);
         ASSERT_TRUE(WIFSIGNALED(status));
         std::vector<std::string> rewritten;
         for (int i = 0; i < 3; ++i) {
