@@ -4,7 +4,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh" --tests
 "$here/scripts/install-test-locale.sh"
-"$here/scripts/build.sh" -DZR_WERROR=ON
+# Release, as a packager builds it: GCC warns about more at -O3 than at -O2.
+"$here/scripts/build.sh" -DZR_WERROR=ON -DCMAKE_BUILD_TYPE=Release
 build=${BUILD_DIR:-$here/build}
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
