@@ -13,9 +13,12 @@ namespace {
 
 constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
 
-volatile std::sig_atomic_t gInterruption = 0;
-int gWakeRead = -1;
-int gWakeWrite = -1;
+// Set by the handler on whichever thread takes the signal and read by every worker: an atomic
+// that needs no lock is both safe in a handler and free of data races between threads.
+std::atomic<int> gInterruption{0};
+std::atomic<int> gWakeRead{-1};
+std::atomic<int> gWakeWrite{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 sigset_t InterruptionSet() {
     sigset_t set;
@@ -28,12 +31,12 @@ sigset_t InterruptionSet() {
 
 extern "C" void RecordInterruption(int signal) {
     const int saved = errno;
-    if (gInterruption == 0) {
-        gInterruption = signal;
-    }
-    if (gWakeWrite >= 0) {
+    int none = 0;
+    gInterruption.compare_exchange_strong(none, signal);
+    const int wake = gWakeWrite.load();
+    if (wake >= 0) {
         const char byte = 1;
-        [[maybe_unused]] const ssize_t ignored = ::write(gWakeWrite, &byte, 1);
+        [[maybe_unused]] const ssize_t ignored = ::write(wake, &byte, 1);
     }
     errno = saved;
 }
@@ -50,11 +53,11 @@ TInterruptionsHeld::~TInterruptionsHeld() {
 }
 
 void CatchInterruptions() {
-    if (gWakeRead < 0) {
+    if (gWakeRead.load() < 0) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-            gWakeRead = fds[0];
-            gWakeWrite = fds[1];
+            gWakeRead.store(fds[0]);
+            gWakeWrite.store(fds[1]);
         }
     }
     struct sigaction action;
@@ -73,9 +76,9 @@ void CatchInterruptions() {
 }
 
 int Interruption() {
-    return gInterruption;
+    return gInterruption.load();
 }
 
 int InterruptionFd() {
-    return gWakeRead;
+    return gWakeRead.load();
 }

@@ -26,7 +26,7 @@ std::string DirectoryPart(const std::string& name) {
 
 // A fresh temporary name beside name.
 std::string TemporaryName(const std::string& name) {
-    static std::minstd_rand random(std::random_device{}());
+    thread_local std::minstd_rand random(std::random_device{}());
     constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string temp =
         DirectoryPart(name) + std::string(kTempFilePrefix) + std::string(BaseName(name)) + ".";

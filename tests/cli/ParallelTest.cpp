@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -173,7 +174,8 @@ TEnded RunEnding(const TTempDir& dir, const std::string& tree, unsigned jobs, in
     const pid_t child = ::fork();
     if (child == 0) {
         CatchInterruptions();
-        int writes = 0;
+        // Called on every worker thread.
+        std::atomic<int> writes{0};
         TScopedWriteFaults faults({[&](TWriteStep step) {
                                        if (step == TWriteStep::Write && ++writes == 40 &&
                                            signal != 0) {
