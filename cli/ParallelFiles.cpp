@@ -4,8 +4,10 @@
 #include <new>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "platform/Exceptions.h"
 #include "platform/Signals.h"
@@ -17,12 +19,38 @@ namespace {
 constexpr std::size_t kRunLength = 128;
 constexpr int kWalkingThread = -1;
 
+// Descriptors a held file may take: its own, its directory's, and one more while it is written.
+constexpr std::size_t kDescriptorsPerFile = 3;
+// Besides: the walk's directories, the journal, the standard streams.
+constexpr rlim_t kDescriptorsKept = 64;
+
+// In a process with several threads, every growth of the descriptor table waits for the
+// kernel's readers of the old table (milliseconds each time it doubles, which a small tree
+// pays in full). Grown now, while the process has one thread, to what the batch may hold.
+void GrowDescriptorTable(std::size_t heldFiles) {
+    rlim_t highest = static_cast<rlim_t>(heldFiles * kDescriptorsPerFile) + kDescriptorsKept;
+    struct rlimit open;
+    if (::getrlimit(RLIMIT_NOFILE, &open) == 0 && open.rlim_cur != RLIM_INFINITY) {
+        highest = std::min(highest, open.rlim_cur - 1);
+    }
+    const int probe = ::open("/", O_PATH | O_CLOEXEC);
+    if (probe < 0) {
+        return;
+    }
+    const int far = ::fcntl(probe, F_DUPFD_CLOEXEC, static_cast<int>(highest));
+    if (far >= 0) {
+        ::close(far);
+    }
+    ::close(probe);
+}
+
 } // namespace
 
 TParallelFiles::TParallelFiles(TBatchStep& step, const TReplacePairs& pairs, unsigned jobs,
                                TLimits limits, bool keepWritten, TDecide decide, TPublish publish)
     : FStep(step), FPairs(pairs), FLimits(limits), FKeepWritten(keepWritten),
       FDecide(std::move(decide)), FPublish(std::move(publish)) {
+    GrowDescriptorTable(FLimits.Files);
     // The walking thread is one of the jobs: it reads and writes runs too while it waits, so
     // the batch goes on with fewer workers where the system gives no more threads.
     for (unsigned i = 1; i < std::max(jobs, 2u); ++i) {
@@ -40,12 +68,12 @@ TParallelFiles::~TParallelFiles() {
 
 TParallelFiles::TLimits TParallelFiles::DefaultLimits(unsigned jobs) {
     std::size_t files = std::max<std::size_t>(256, std::size_t{4} * kRunLength * jobs);
-    // A file held keeps its descriptor and its directory's, and takes one more while it is
-    // written: what is held stays well inside the descriptors the process may open.
+    // What is held stays well inside the descriptors the process may open.
     struct rlimit open;
     if (::getrlimit(RLIMIT_NOFILE, &open) == 0 && open.rlim_cur != RLIM_INFINITY) {
-        constexpr rlim_t kKept = 64; // the walk's directories, the journal, the standard streams
-        const rlim_t room = open.rlim_cur > 2 * kKept ? (open.rlim_cur - kKept) / 3 : kKept / 3;
+        const rlim_t room = open.rlim_cur > 2 * kDescriptorsKept
+                                ? (open.rlim_cur - kDescriptorsKept) / kDescriptorsPerFile
+                                : kDescriptorsKept / kDescriptorsPerFile;
         files = std::min<std::size_t>(files, static_cast<std::size_t>(room));
     }
     // Runs short enough that every job has some within what may be held.
