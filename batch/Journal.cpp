@@ -401,10 +401,15 @@ void TBatchJournal::AddPending(char type, std::uint32_t sequence, std::string_vi
 
 bool TBatchJournal::Append(std::vector<TOutgoing> records) {
     // What is pending goes first, then each record: header, fields, content, checksum.
+    std::string pending;
+    {
+        const std::lock_guard<std::mutex> locked(FPendingLock);
+        pending.swap(FPending);
+    }
     std::vector<std::string> frames;
     frames.reserve(2 * records.size());
-    std::vector<iovec> pieces = {{FPending.data(), FPending.size()}};
-    std::uint64_t size = FPending.size();
+    std::vector<iovec> pieces = {{pending.data(), pending.size()}};
+    std::uint64_t size = pending.size();
     for (const TOutgoing& record : records) {
         std::string& header = frames.emplace_back();
         EncodeHeader(header, record.Type, record.Sequence,
@@ -430,10 +435,12 @@ bool TBatchJournal::Append(std::vector<TOutgoing> records) {
     if (!WriteAllAt(FFile.Get(), FEnd, std::move(pieces))) {
         // A record cut short is no record: the journal ends where the last whole one did.
         [[maybe_unused]] const int ignored = ::ftruncate(FFile.Get(), static_cast<off_t>(FEnd));
+        // The notes go with a later write, ahead of any taken meanwhile.
+        const std::lock_guard<std::mutex> locked(FPendingLock);
+        FPending.insert(0, pending);
         return false;
     }
     FEnd += size;
-    FPending.clear();
     return true;
 }
 
@@ -478,13 +485,13 @@ std::uint32_t TBatchJournal::RecordBefore(const std::vector<TRecordRequest>& fil
 void TBatchJournal::RecordWritten(std::uint32_t record, const TFileStamp& written) {
     std::string fields;
     PutStamp(fields, written);
-    const std::lock_guard<std::mutex> locked(FLock);
+    const std::lock_guard<std::mutex> locked(FPendingLock);
     AddPending(kWritten, record, fields);
     FIndex.Files = std::max<long long>(FIndex.Files, 0) + 1;
 }
 
 void TBatchJournal::RecordNotWritten(std::uint32_t record) {
-    const std::lock_guard<std::mutex> locked(FLock);
+    const std::lock_guard<std::mutex> locked(FPendingLock);
     AddPending(kNotWritten, record, {});
 }
 
@@ -497,6 +504,7 @@ void TBatchJournal::Close() {
     if (!FFile.Valid()) {
         return; // nothing was recorded: no batch to take back
     }
+    const std::lock_guard<std::mutex> pendingLocked(FPendingLock);
     if (!FPending.empty()) {
         std::vector<iovec> pieces = {{FPending.data(), FPending.size()}};
         if (WriteAllAt(FFile.Get(), FEnd, std::move(pieces))) {

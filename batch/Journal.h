@@ -116,10 +116,13 @@ private:
     std::string FWorkingDirectory;
     TBatchIndex FIndex;
     TJournalLimits FLimits;
-    std::mutex FLock;
+    std::mutex FLock; // the file and what is written to it
     TFd FFile;
     std::uint64_t FEnd = 0;
     std::uint64_t FAllocated = 0;
+    // The notes that travel with the next write, and the count of files written: under a lock
+    // of their own, so that a note waits for no other thread's write (FLock first when both).
+    std::mutex FPendingLock;
     std::string FPending;
     std::uint32_t FSequence = 0;
     bool FTried = false;
