@@ -11,7 +11,11 @@ bool ReadExactlyAt(int fd, std::uint64_t offset, char* out, std::size_t size) {
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0) {
+        if (got == 0) {
+            errno = ENODATA; // the file ends before: say so, not what an earlier call left
+            return false;
+        }
+        if (got < 0) {
             return false;
         }
         done += static_cast<std::size_t>(got);

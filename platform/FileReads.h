@@ -4,5 +4,5 @@
 #include <cstdint>
 
 // Reads size bytes of fd from offset on into out, however many requests that takes; false on
-// a read error or when the file ends before (errno is then left as the last request set it).
+// a read error (errno as the read set it) or when the file ends before (errno ENODATA).
 bool ReadExactlyAt(int fd, std::uint64_t offset, char* out, std::size_t size);

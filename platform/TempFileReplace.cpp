@@ -11,8 +11,8 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FileWrites.h"
-#include "platform/Signals.h"
 #include "platform/PathText.h"
+#include "platform/Signals.h"
 #include "platform/WriteFaults.h"
 
 namespace {

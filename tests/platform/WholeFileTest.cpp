@@ -14,6 +14,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileReads.h"
 #include "platform/SafeWrite.h"
 #include "platform/WholeFile.h"
 #include "tests/common/ExpectFailure.h"
@@ -33,7 +34,6 @@ bool HasTempLeftovers(const std::string& dir) {
     }
     return false;
 }
-
 
 const std::string kOld = "old content that is longer than the new one\r\n";
 const std::string kNew = "new content\r\n";
@@ -68,6 +68,18 @@ TEST(ReadWholeFile, ReadsEveryByteAndRefusesWhatIsNoRegularFile) {
             EXPECT_EQ(failure.Reason(), file.Reason);
         }
     }
+}
+
+TEST(ReadExactlyAt, ReadsWhatIsAskedOrSaysTheFileEndsBefore) {
+    TTempDir dir;
+    const std::string path = dir.Write("short", "abcdef");
+    const TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    char got[8] = {};
+    EXPECT_TRUE(ReadExactlyAt(fd.Get(), 2, got, 4));
+    EXPECT_EQ(std::string(got, 4), "cdef");
+    errno = 0;
+    EXPECT_FALSE(ReadExactlyAt(fd.Get(), 4, got, 3));
+    EXPECT_EQ(errno, ENODATA) << "an early end must not leave an unrelated errno behind";
 }
 
 TEST(WriteFileSafely, RewritesInPlaceKeepingInodeLinksModeAndXattrs) {
