@@ -9,8 +9,9 @@
 #include <QTreeWidget>
 
 #include "app/Unit1.h"
-#include "batch/Journal.h"
 #include "batch/JournalSettings.h"
+#include "batch/JournalStore.h"
+#include "batch/JournalWriter.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/SafeWrite.h"
@@ -51,6 +52,9 @@ void TForm1::SpeedButton3Click() {
     if (!FDialogs.SelectDirectory(this, directory)) {
         return;
     }
+    // Every batch is journalled, so that it can be taken back from the command line; a journal
+    // directory that may not be trusted keeps the batch from starting at all.
+    const TJournalStore store(JournalDirectory(), true);
     SetProgress(QStringLiteral("当前搜索目录: "), directory);
     DiskScan1.SetStartDirectory(directory);
     ui->ListView1->clear();
@@ -66,17 +70,25 @@ void TForm1::SpeedButton3Click() {
     {
         TBatchScope running(FBatchRunning);
         try {
-            // Every batch is journalled, so that it can be taken back from the command line.
             FRules.Read(RuleEdits());
-            TBatchJournal journal(JournalDirectory(),
+            TBatchJournal journal(store,
                                   NewBatchIndex(directory, TCodePage::FromLocale().Name(),
                                                 RuleFieldTexts(FRules.Rules())),
                                   ReadJournalLimits(IniFileName));
             FBatchStep.BeginBatch(&journal);
             try {
                 DiskScan1.Execute();
+            } catch (const EAbort&) {
+                FBatchStep.EndBatch();
+                journal.Close("stopped for the exit");
+                throw;
+            } catch (const Exception& ending) {
+                FBatchStep.EndBatch();
+                journal.Close(ending.Message());
+                throw;
             } catch (...) {
                 FBatchStep.EndBatch();
+                journal.Close("failed");
                 throw;
             }
             FBatchStep.EndBatch();
@@ -130,7 +142,8 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::ProcessCurrentFile() {
-    const TFileReport report = FBatchStep.Rewrite(*FileLines, CurrentFileName, FRules.Pairs());
+    const TFileReport report =
+        FBatchStep.Rewrite(*FileLines, CurrentFileName, FRules.Pairs(), &FRules.Rules());
     if (report.Outcome != TFileOutcome::Written) {
         return; // passed over, as every failure inside the pass is: silently
     }

@@ -4,7 +4,7 @@
 #include <exception>
 #include <new>
 
-#include "batch/Journal.h"
+#include "batch/JournalWriter.h"
 #include "platform/Exceptions.h"
 #include "platform/PathText.h"
 #include "platform/SafeWrite.h"
@@ -50,7 +50,8 @@ bool TBatchStep::Matches(std::string_view path, const TFileFilters& filters) {
 void TBatchStep::Load(TStringList& lines, const TFoundFile& file) {
     lines.ClearLines();
     if (file.DirectoryFd >= 0 && file.Name != nullptr) {
-        lines.LoadLinesAt(file.DirectoryFd, file.Name, file.Path, file.Kind, file.DirectoryHandle);
+        lines.LoadLinesAt(file.DirectoryFd, file.Name, file.Path, file.Kind, file.DirectoryHandle,
+                          file.Admission);
     } else {
         lines.LoadLines(file.Path);
     }
@@ -67,6 +68,9 @@ template <class F> TFileReport TBatchStep::Guarded(F&& phase) noexcept {
         } catch (const EFCreateError& failure) {
             return PassedOver(ReasonOf(failure.Error()), failure.Message());
         } catch (const EWriteError& failure) {
+            if (failure.Damaged()) {
+                return Report(TFileOutcome::Damaged, ReasonOf(failure.Error()), failure.Message());
+            }
             return PassedOver(ReasonOf(failure.Error()), failure.Message());
         } catch (const std::bad_alloc&) {
             return PassedOver(TPassOverReason::OutOfMemory);
@@ -80,7 +84,7 @@ template <class F> TFileReport TBatchStep::Guarded(F&& phase) noexcept {
 }
 
 TFileReport TBatchStep::Rewrite(TStringList& lines, const std::string& path,
-                                const TReplacePairs& pairs) noexcept {
+                                const TReplacePairs& pairs, const TBatchRules* rules) noexcept {
     const TFileReport prepared = Prepare(lines, path, pairs);
     if (prepared.Outcome != TFileOutcome::Written) {
         return prepared;
@@ -88,7 +92,7 @@ TFileReport TBatchStep::Rewrite(TStringList& lines, const std::string& path,
     if (!Claim(lines)) {
         return Report(TFileOutcome::Repeated);
     }
-    return Commit(lines, path);
+    return Commit(lines, path, rules);
 }
 
 bool TBatchStep::IsWritten(const TStringList& lines) const {
@@ -129,8 +133,18 @@ TFileReport TBatchStep::PrepareUnguarded(TStringList& lines, const std::string& 
                                          const TReplacePairs& pairs) const {
     const TFileContent& loaded = lines.Loaded();
     const bool fromFile = lines.LoadedFromFile();
-    if (loaded.Problem == TReadProblem::LinkNotFollowed) {
+    switch (loaded.Problem) {
+    case TReadProblem::LinkNotFollowed:
         return PassedOver(TPassOverReason::LinkNotFollowed);
+    case TReadProblem::NotRegular:
+        return PassedOver(TPassOverReason::NotRegular);
+    case TReadProblem::TooLarge:
+        return PassedOver(TPassOverReason::TooLargeToRead);
+    case TReadProblem::Deferred:
+        return PassedOver(TPassOverReason::Failed, "not read"); // the caller reads it later
+    case TReadProblem::None:
+    case TReadProblem::ChangedWhileRead:
+        break;
     }
     if (IsWritten(lines)) {
         return Report(TFileOutcome::Repeated);
@@ -162,8 +176,9 @@ TFileReport TBatchStep::PrepareUnguarded(TStringList& lines, const std::string& 
     return Report(TFileOutcome::Written);
 }
 
-TFileReport TBatchStep::Commit(TStringList& lines, const std::string& path) noexcept {
-    std::vector<TFileReport> reports = CommitAll({{&lines, &path}});
+TFileReport TBatchStep::Commit(TStringList& lines, const std::string& path,
+                               const TBatchRules* rules) noexcept {
+    std::vector<TFileReport> reports = CommitAll({{&lines, &path, rules}});
     return std::move(reports.front());
 }
 
@@ -204,7 +219,8 @@ std::vector<TFileReport> TBatchStep::CommitAll(const std::vector<TCommitItem>& f
         std::vector<TBatchJournal::TRecordRequest> requests;
         for (const std::size_t i : journalled) {
             texts[i] = files[i].Lines->TextToSave(scratch[i]);
-            requests.push_back({files[i].Path, &files[i].Lines->Loaded(), texts[i]});
+            requests.push_back(
+                {files[i].Path, &files[i].Lines->Loaded(), texts[i], files[i].Rules});
         }
         std::string why;
         const std::uint32_t first = FJournal->RecordBefore(requests, why);
@@ -221,12 +237,24 @@ std::vector<TFileReport> TBatchStep::CommitAll(const std::vector<TCommitItem>& f
                 continue;
             }
             reports[i] = Guarded([&] {
+                // A new file put in the page's place is recorded before it stands there, so
+                // that an undo knows it for the batch's.
+                TWriteObserver observer;
+                observer.BeforeExchange = [&](const TFileStamp& made) {
+                    return FJournal->RecordExchange(record, made);
+                };
                 TFileStamp written;
                 try {
-                    written = WriteFileSafely(*files[i].Path, texts[i], &files[i].Lines->Loaded());
-                } catch (const EWriteError&) {
-                    // The former content is back, or should be: the record stands, so that an
-                    // undo puts it back whatever the file became.
+                    written = WriteFileSafely(*files[i].Path, texts[i], &files[i].Lines->Loaded(),
+                                              &observer);
+                } catch (const EWriteError& failure) {
+                    if (failure.Damaged()) {
+                        // Neither old nor new: the record stands, for an undo to put it back.
+                        FJournal->RecordDamaged(record, failure.Left());
+                        return Report(TFileOutcome::Damaged, ReasonOf(failure.Error()),
+                                      failure.Message());
+                    }
+                    FJournal->RecordNotWritten(record); // the former content is back whole
                     throw;
                 } catch (...) {
                     FJournal->RecordNotWritten(record); // refused before its first byte

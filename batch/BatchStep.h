@@ -32,6 +32,8 @@ enum class TFileOutcome {
     PassedOver, // a search text occurs, but the file was left as it was (see the reason)
     Repeated,   // already written back in this batch, reached again by another path
     Stopped,    // left as it was: the batch was asked to stop before it was written
+    Damaged,    // a write failed and not even the former content could be put back: the file
+                // is neither old nor new, and its journal record keeps the former content
 };
 
 enum class TPassOverReason {
@@ -43,6 +45,9 @@ enum class TPassOverReason {
     TooLarge,        // the new content exceeds the file-size limit
     Changed,         // changed by someone else since (or while) it was read
     LinkNotFollowed, // reached through a symbolic link the batch does not follow
+    NotRegular,      // a FIFO, socket or device: never opened
+    TooLargeToRead,  // larger than half the machine's memory: never read
+    PathTooLong,     // its path is longer than the system takes
     HeldNul,         // binary: its lines lack what followed the NUL byte
     NotJournalled,   // its former content could not be kept to undo the batch
     OutOfMemory,     // memory ran out in the pass
@@ -65,6 +70,8 @@ struct TFoundFile {
     TEntryKind Kind = TEntryKind::Unknown;
     // A descriptor of that directory the loaded file may keep, shared by its files.
     std::shared_ptr<const TFd> DirectoryHandle = nullptr;
+    // Decides with the file's size whether it is read now (ReadWholeFileAt).
+    const TReadAdmission* Admission = nullptr;
 };
 
 // The handling of one file of a batch, the same for the window and the command line. A file
@@ -97,8 +104,10 @@ public:
     static void Load(TStringList& lines, const TFoundFile& file);
     // The pairs on every line, and the lines saved over the file at path when a search text
     // occurred. Never raises. It is Prepare, Claim and Commit below, one after the other.
-    TFileReport Rewrite(TStringList& lines, const std::string& path,
-                        const TReplacePairs& pairs) noexcept;
+    // rules, when given, are the whole rule set the pairs come from, for the journal (the
+    // batch's own, as its index keeps them, when none are given).
+    TFileReport Rewrite(TStringList& lines, const std::string& path, const TReplacePairs& pairs,
+                        const TBatchRules* rules = nullptr) noexcept;
 
     // The three steps for one file: Matches, Load and Rewrite. Raises EFOpenError.
     TFileReport Handle(TStringList& lines, const TFoundFile& file, const TBatchRules& rules);
@@ -114,11 +123,13 @@ public:
     bool Claim(const TStringList& lines);
     // The same for the file of that stamp (where the lines are gone already).
     bool Claim(const TFileStamp& file);
-    TFileReport Commit(TStringList& lines, const std::string& path) noexcept;
+    TFileReport Commit(TStringList& lines, const std::string& path,
+                       const TBatchRules* rules = nullptr) noexcept;
     // Commit for several claimed files at once: their journal records go in one write.
     struct TCommitItem {
         TStringList* Lines;
         const std::string* Path;
+        const TBatchRules* Rules = nullptr;
     };
     // stopBefore, asked before each file is written, ends the writing there: that file and
     // those after it are left as they were (Stopped).

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "batch/Journal.h"
+#include "batch/JournalStore.h"
 
 // The journal's limits, kept in the settings file in a section of their own ("journal"), so
 // that the window's rule keys stay as they are: "batches", how many batches are kept, and

@@ -3,24 +3,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
+#include <map>
 #include <optional>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "batch/BatchStep.h"
-#include "batch/Journal.h"
+#include "batch/JournalAppender.h"
+#include "batch/JournalReader.h"
 #include "batch/WriteBackTrace.h"
+#include "batch/WrittenContent.h"
 #include "platform/Checksum.h"
-#include "platform/CodePage.h"
-#include "platform/Exceptions.h"
+#include "platform/DirectoryEntries.h"
+#include "platform/FileIdentity.h"
+#include "platform/FileLock.h"
+#include "platform/FileSize.h"
+#include "platform/FollowLink.h"
 #include "platform/PathText.h"
 #include "platform/SafeWrite.h"
 #include "platform/TempFileReplace.h"
 #include "platform/WholeFile.h"
-#include "text/StringList.h"
 
 namespace {
 
@@ -28,130 +27,355 @@ TUndoReport Report(const TJournalEntry& entry, TUndoOutcome outcome, std::string
     return {entry.Path, outcome, std::move(message)};
 }
 
-// A write cut short while it went through a temporary file may have left that file behind,
-// under a name no batch processes; it goes with the undo.
-void RemoveLeftTemporaries(const std::string& path) {
-    const TPathParts parts = SplitPath(path);
-    const std::string directory = parts.Directory.empty() ? "." : std::string(parts.Directory);
-    const std::string stem = std::string(kTempFilePrefix) + std::string(parts.Name) + ".";
-    DIR* dir = ::opendir(directory.c_str());
-    if (dir == nullptr) {
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        // The temporary files of this very name: nothing but their random end follows.
-        if (name.starts_with(stem) && IsTemporaryFileName(name) &&
-            name.find('.', stem.size()) == std::string_view::npos) {
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-        }
-    }
-    ::closedir(dir);
-}
-
-// What the batch wrote over former, worked out again from its rules: nothing where they do
-// not give what the journal says was written (a batch of another version of the rules).
-std::optional<std::string> WrittenContent(const std::string& former, const TBatchIndex& index,
-                                          const TJournalEntry& entry) {
-    const std::shared_ptr<const TCodePage> codePage = TCodePage::Named(index.CodePage);
-    if (!codePage) {
-        return std::nullopt;
-    }
-    TStringList lines;
-    lines.LoadBytes(former);
-    if (!ReplaceInLines(lines, RulesOfFieldTexts(index.Rules).Pairs, *codePage)) {
-        return std::nullopt;
-    }
-    std::string written = lines.Text();
-    if (written.size() != entry.NewSize || Checksum(written) != entry.NewCrc) {
-        return std::nullopt;
-    }
-    return written;
-}
-
 // Why a write was refused or failed: the system's word for its error where there is one.
 std::string WhyNot(const Exception& failure, int error) {
     return error != 0 ? std::strerror(error) : failure.Message();
 }
 
-TUndoReport UndoFile(const std::string& directory, const TBatchIndex& index,
-                     const TJournalEntry& entry) {
+// The directories the batch started from, each opened once, as the batch opened it.
+class TRoots {
+public:
+    // The root of entry, opened, or an invalid descriptor with why it cannot be reached.
+    int Open(const TJournalEntry& entry, std::string& why) {
+        const std::string path =
+            entry.RootLength == 0 ? std::string("/") : entry.Path.substr(0, entry.RootLength);
+        auto found = FRoots.find(path);
+        if (found == FRoots.end()) {
+            TRoot root;
+            root.Fd = OpenStartDirectory(path);
+            if (!root.Fd.Valid()) {
+                root.Why = path + ": " + std::strerror(errno);
+            } else if (!StampOfOpenFile(root.Fd.Get(), root.Identity)) {
+                root.Why = path + ": " + std::strerror(errno);
+                root.Fd.Reset();
+            }
+            found = FRoots.emplace(path, std::move(root)).first;
+        }
+        const TRoot& root = found->second;
+        if (!root.Fd.Valid()) {
+            why = root.Why;
+            return -1;
+        }
+        // Another directory under that name (the tree moved, or a disk not mounted there) is
+        // not where the batch wrote.
+        if (entry.Root.Inode != 0 && !root.Identity.SameFile(entry.Root)) {
+            why = path + ": not the directory the batch walked";
+            return -1;
+        }
+        return root.Fd.Get();
+    }
+
+private:
+    struct TRoot {
+        TFd Fd;
+        TFileStamp Identity;
+        std::string Why;
+    };
+    std::map<std::string, TRoot> FRoots;
+};
+
+// A write cut short while it went through a named temporary file may have left that file
+// behind, under a name no batch processes; it goes with the undo.
+void RemoveLeftTemporaries(int directoryFd, std::string_view name) {
+    const std::string stem = std::string(kTempFilePrefix) + std::string(name) + ".";
+    for (const std::string& entry : ListEntryNames(directoryFd)) {
+        // The temporary files of this very name: nothing but their random end follows.
+        if (entry.starts_with(stem) && IsTemporaryFileName(entry) &&
+            entry.find('.', stem.size()) == std::string::npos) {
+            RemoveEntry(directoryFd, entry);
+        }
+    }
+}
+
+class TUndo {
+public:
+    TUndo(const TJournalStore& store, const TBatchIndex& index, TJournalAppender& appender,
+          const TJournalReading& reading)
+        : FStore(store), FIndex(index), FAppender(appender), FReading(reading) {}
+
+    TUndoReport File(const TJournalEntry& entry);
+
+private:
+    enum class TVerdict { PutBack, AlreadyBack, ChangedSince, Unproven };
+    TVerdict Judge(const TJournalEntry& entry, const TFileContent& now, const std::string& former);
+    // Whether now is the file the batch wrote (or put in place), or one an undo put in place.
+    static bool IsTheFileWritten(const TJournalEntry& entry, const TFileStamp& now);
+    std::optional<std::string> Written(const TJournalEntry& entry, const std::string& former);
+
+    const TJournalStore& FStore;
+    const TBatchIndex& FIndex;
+    TJournalAppender& FAppender;
+    const TJournalReading& FReading;
+    TRoots FRoots;
+};
+
+bool TUndo::IsTheFileWritten(const TJournalEntry& entry, const TFileStamp& now) {
+    const bool asRecorded =
+        entry.State == TJournalEntry::TState::Begun
+            ? now.SameFile(entry.Before) || (entry.Exchanged && now.SameFile(*entry.Exchanged))
+            : now.SameFile(entry.After);
+    return asRecorded || (entry.UndoExchanged && now.SameFile(*entry.UndoExchanged));
+}
+
+std::optional<std::string> TUndo::Written(const TJournalEntry& entry, const std::string& former) {
+    const auto rules = FReading.RuleSets.find(entry.RuleSet);
+    if (rules == FReading.RuleSets.end()) {
+        return std::nullopt;
+    }
+    return WrittenContent(former, rules->second, FIndex.CodePage, entry.NewSize, entry.NewChecksum);
+}
+
+TUndo::TVerdict TUndo::Judge(const TJournalEntry& entry, const TFileContent& now,
+                             const std::string& former) {
+    if (now.Bytes == former) {
+        return TVerdict::AlreadyBack;
+    }
+    std::optional<std::optional<std::string>> written; // worked out once, when needed
+    auto writtenContent = [&]() -> const std::optional<std::string>& {
+        if (!written) {
+            written = Written(entry, former);
+        }
+        return *written;
+    };
+    bool unproven = false;
+    switch (entry.State) {
+    case TJournalEntry::TState::Written:
+        if (now.Bytes.size() == entry.NewSize && Checksum(now.Bytes) == entry.NewChecksum) {
+            return TVerdict::PutBack;
+        }
+        break;
+    case TJournalEntry::TState::Damaged:
+        // Left as the failure left it, untouched since.
+        if (now.Stamp.SameContent(entry.After)) {
+            return TVerdict::PutBack;
+        }
+        break;
+    case TJournalEntry::TState::Begun:
+        // The write was begun and never known to end (the batch was cut short, or its note of
+        // the end was lost with it): whatever state the write left, but not a change since.
+        if (!writtenContent()) {
+            unproven = true;
+        } else if (MayBeLeftByWriteBack(now.Bytes, former, *writtenContent())) {
+            return TVerdict::PutBack;
+        }
+        break;
+    case TJournalEntry::TState::NotWritten:
+        return TVerdict::ChangedSince;
+    }
+    if (entry.UndoBegun && !entry.UndoDone && entry.State != TJournalEntry::TState::Damaged) {
+        // An undo cut short while it put the former content back over what the batch wrote.
+        if (!writtenContent()) {
+            unproven = true;
+        } else if (MayBeLeftByWriteBack(now.Bytes, *writtenContent(), former)) {
+            return TVerdict::PutBack;
+        }
+    }
+    return unproven ? TVerdict::Unproven : TVerdict::ChangedSince;
+}
+
+TUndoReport TUndo::File(const TJournalEntry& entry) {
+    if (entry.ContentDamaged) {
+        return Report(entry, TUndoOutcome::RecordDamaged);
+    }
+    std::string why;
+    const int root = FRoots.Open(entry, why);
+    if (root < 0) {
+        return Report(entry, TUndoOutcome::NotReached, why);
+    }
+    const std::string_view below =
+        std::string_view(entry.Path).substr(std::min(entry.Path.size(), entry.RootLength + 1));
+    const TPathParts parts = SplitPath(below);
+    const TFd directory = OpenDirectoryBelow(root, parts.Directory);
+    if (!directory.Valid()) {
+        return Report(entry, TUndoOutcome::NotReached,
+                      errno == ELOOP ? "a link that is not followed" : std::strerror(errno));
+    }
+    const std::string name(parts.Name);
     TFileContent now;
     try {
-        now = ReadWholeFile(entry.Path);
+        now = ReadWholeFileAt(directory.Get(), name.c_str(), entry.Path);
     } catch (const EFOpenError& failure) {
         return failure.Reason() == std::strerror(ENOENT)
                    ? Report(entry, TUndoOutcome::Gone)
                    : Report(entry, TUndoOutcome::Failed, failure.Reason());
     }
-    if (now.Problem == TReadProblem::LinkNotFollowed) {
-        return Report(entry, TUndoOutcome::Failed, "a link that is not followed");
-    }
-    if (now.Problem != TReadProblem::None) {
+    switch (now.Problem) {
+    case TReadProblem::LinkNotFollowed:
+        return Report(entry, TUndoOutcome::NotReached, "a link that is not followed");
+    case TReadProblem::NotRegular:
+        return Report(entry, TUndoOutcome::Replaced);
+    case TReadProblem::TooLarge:
         return Report(entry, TUndoOutcome::ChangedSince);
+    case TReadProblem::ChangedWhileRead:
+        return Report(entry, TUndoOutcome::Failed, "changed while it was read");
+    case TReadProblem::None:
+    case TReadProblem::Deferred:
+        break;
     }
-    const std::string former = FormerContent(directory, index.Id, entry);
-    if (now.Bytes == former) {
-        return Report(entry, TUndoOutcome::AlreadyBack); // put back by an undo before
+    const std::string former = FormerContent(FStore, FIndex.Id, entry);
+    if (now.Bytes != former && !IsTheFileWritten(entry, now.Stamp)) {
+        return Report(entry, TUndoOutcome::Replaced);
     }
-    if (entry.State == TJournalEntry::TState::Written) {
-        if (!now.Stamp.SameFile(entry.After)) {
-            return Report(entry, TUndoOutcome::Replaced);
+    switch (Judge(entry, now, former)) {
+    case TVerdict::AlreadyBack:
+        if (entry.UndoBegun && !entry.UndoDone) {
+            FAppender.AddNote(TRecordType::UndoDone, entry.Number, {});
         }
-        if (now.Bytes.size() != entry.NewSize || Checksum(now.Bytes) != entry.NewCrc) {
-            return Report(entry, TUndoOutcome::ChangedSince);
-        }
-    } else {
-        // Begun and never known to have finished (the batch was cut short, or its note of
-        // the end was lost with it): put back whatever state the write left the file in, but
-        // not a change someone made since.
-        const std::optional<std::string> written = WrittenContent(former, index, entry);
-        if (written && !MayBeLeftByWriteBack(now.Bytes, former, *written)) {
-            return Report(entry, TUndoOutcome::ChangedSince);
-        }
+        return Report(entry, TUndoOutcome::AlreadyBack);
+    case TVerdict::ChangedSince:
+        return Report(entry, TUndoOutcome::ChangedSince);
+    case TVerdict::Unproven:
+        return Report(entry, TUndoOutcome::Unproven);
+    case TVerdict::PutBack:
+        break;
     }
+    // The undo's own step stands before the file's first byte changes: a kill in the middle
+    // leaves the next undo knowing that the file may hold the former bytes in part.
+    if (!FAppender.Append({{TRecordType::UndoBegun, entry.Number, {}, {}}})) {
+        return Report(entry, TUndoOutcome::Failed,
+                      std::string("cannot write the journal: ") + std::strerror(errno));
+    }
+    TWriteObserver observer;
+    observer.BeforeExchange = [&](const TFileStamp& made) {
+        const std::string fields = EncodeStamp(made);
+        return FAppender.Append({{TRecordType::Exchanged, entry.Number, fields, {}}});
+    };
     try {
-        WriteFileSafely(entry.Path, former, &now);
+        WriteFileSafely(entry.Path, former, &now, &observer);
     } catch (const EFileChanged&) {
         return Report(entry, TUndoOutcome::ChangedSince);
     } catch (const EFCreateError& failure) {
         return Report(entry, TUndoOutcome::Failed, WhyNot(failure, failure.Error()));
     } catch (const EWriteError& failure) {
-        return Report(entry, TUndoOutcome::Failed, WhyNot(failure, failure.Error()));
+        return Report(entry, TUndoOutcome::Failed,
+                      WhyNot(failure, failure.Error()) +
+                          (failure.Damaged() ? "; the file was left damaged" : ""));
     } catch (const Exception& failure) {
         return Report(entry, TUndoOutcome::Failed, failure.Message());
     }
+    FAppender.AddNote(TRecordType::UndoDone, entry.Number, {});
     if (entry.State == TJournalEntry::TState::Begun) {
-        RemoveLeftTemporaries(entry.Path);
+        RemoveLeftTemporaries(directory.Get(), parts.Name);
     }
     return Report(entry, TUndoOutcome::Restored);
 }
 
+std::string Counted(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 } // namespace
 
-std::vector<TUndoReport> UndoBatch(const std::string& directory, const TBatchIndex& index,
-                                   const std::function<bool()>& stopBefore) {
-    std::vector<TJournalEntry> entries = ReadJournal(directory, index.Id);
-    std::reverse(entries.begin(), entries.end());
-    std::vector<TUndoReport> reports;
-    bool whole = true;
-    for (const TJournalEntry& entry : entries) {
-        if (entry.State == TJournalEntry::TState::NotWritten) {
+bool DealtWith(TUndoOutcome outcome) {
+    switch (outcome) {
+    case TUndoOutcome::Restored:
+    case TUndoOutcome::AlreadyBack:
+    case TUndoOutcome::ChangedSince:
+    case TUndoOutcome::Replaced:
+    case TUndoOutcome::Gone:
+        return true;
+    case TUndoOutcome::NotReached:
+    case TUndoOutcome::Unproven:
+    case TUndoOutcome::RecordDamaged:
+    case TUndoOutcome::Failed:
+        break;
+    }
+    return false;
+}
+
+bool TUndoResult::Complete() const {
+    return !Stopped && MissingRecords == 0 &&
+           std::all_of(Files.begin(), Files.end(),
+                       [](const TUndoReport& file) { return DealtWith(file.Outcome); });
+}
+
+std::string TUndoResult::WhyIncomplete() const {
+    std::map<TUndoOutcome, std::size_t> counts;
+    for (const TUndoReport& file : Files) {
+        if (!DealtWith(file.Outcome)) {
+            ++counts[file.Outcome];
+        }
+    }
+    std::vector<std::string> parts;
+    for (const auto& [outcome, count] : counts) {
+        switch (outcome) {
+        case TUndoOutcome::NotReached:
+            parts.push_back(Counted(count, "file not reached", "files not reached"));
+            break;
+        case TUndoOutcome::Unproven:
+            parts.push_back(Counted(count, "file not shown to be as the batch left it",
+                                    "files not shown to be as the batch left them"));
+            break;
+        case TUndoOutcome::RecordDamaged:
+            parts.push_back(Counted(count, "record damaged", "records damaged"));
+            break;
+        case TUndoOutcome::Failed:
+            parts.push_back(Counted(count, "file not put back", "files not put back"));
+            break;
+        default:
+            break;
+        }
+    }
+    if (MissingRecords > 0) {
+        parts.push_back(
+            Counted(MissingRecords, "record of a file unreadable", "records of files unreadable"));
+    }
+    if (Stopped) {
+        parts.push_back("stopped");
+    }
+    std::string why;
+    for (const std::string& part : parts) {
+        why += (why.empty() ? "" : ", ") + part;
+    }
+    return why;
+}
+
+TUndoResult UndoBatch(const TJournalStore& store, const TBatchIndex& index,
+                      const std::function<bool()>& stopBefore) {
+    TFd journal = store.OpenJournal(index.Id, true);
+    if (!journal.Valid()) {
+        throw EUndoRefused("cannot open the journal of batch " + index.Id + " (" +
+                           store.JournalPath(index.Id) + "): " + std::strerror(errno));
+    }
+    if (!TryLockFile(journal.Get())) {
+        throw EUndoRefused("batch " + index.Id + " is still running, or being taken back");
+    }
+    TJournalReading reading;
+    try {
+        reading = ReadJournal(store, index, true);
+    } catch (const EFOpenError& failure) {
+        throw EUndoRefused("cannot read the journal of batch " + index.Id + ": " +
+                           failure.Reason());
+    }
+    std::uint64_t end = 0;
+    if (!FileSizeOf(journal.Get(), end)) {
+        throw EUndoRefused("cannot read the journal of batch " + index.Id + ": " +
+                           std::strerror(errno));
+    }
+    TJournalAppender appender(std::move(journal), end);
+    TUndoResult result;
+    result.MissingRecords = reading.Missing.size();
+    TUndo undo(store, index, appender, reading);
+    for (auto entry = reading.Entries.rbegin(); entry != reading.Entries.rend(); ++entry) {
+        // A file whose write the batch never did is never put back.
+        if (entry->State == TJournalEntry::TState::NotWritten) {
             continue;
         }
         if (stopBefore && stopBefore()) {
-            whole = false;
+            result.Stopped = true;
             break;
         }
-        reports.push_back(UndoFile(directory, index, entry));
-        whole = whole && reports.back().Outcome != TUndoOutcome::Failed;
+        result.Files.push_back(undo.File(*entry));
     }
-    // A batch is taken back once every file of it was dealt with; until then another undo
-    // tries again what failed (or was not reached).
-    if (whole) {
-        TBatchIndex undone = index;
+    appender.Finish();
+    TBatchIndex undone = index;
+    if (result.Complete()) {
         undone.State = TBatchIndex::TState::Undone;
-        WriteBatchIndex(directory, undone);
+        undone.Why.clear();
+    } else {
+        undone.State = TBatchIndex::TState::PartlyUndone;
+        undone.Why = result.WhyIncomplete();
     }
-    return reports;
+    store.WriteIndex(undone);
+    return result;
 }

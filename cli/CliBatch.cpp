@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "batch/JournalWriter.h"
 #include "cli/CliErrors.h"
 #include "cli/PassOverText.h"
 #include "cli/ShellQuote.h"
@@ -33,6 +34,21 @@ std::string ShownMessage(std::string message, const std::string& path) {
     return message;
 }
 
+// What ended a batch early, as its journal's index keeps it.
+std::string EndingOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EInterrupted& interrupted) {
+        return "interrupted by signal " + std::to_string(interrupted.Signal());
+    } catch (const Exception& ending) {
+        return ending.Message();
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (...) {
+        return "failed";
+    }
+}
+
 } // namespace
 
 TCliBatch::TCliBatch(TOptions options, const TCodePage& codePage)
@@ -45,16 +61,25 @@ TCliBatch::TCliBatch(TOptions options, const TCodePage& codePage)
         FProgress.Show(directory);
     };
     FScan.OnLinkNotFollowed = [this](TObject*, const std::string& path) {
-        const TFileReport report{TFileOutcome::PassedOver, TPassOverReason::LinkNotFollowed, {}};
-        if (FParallel) {
-            TParallelFiles::TPrepared known;
-            known.Path = path;
-            known.Report = report;
-            FParallel->AddKnown(std::move(known));
-        } else {
-            Publish(report, path, FLines);
+        PassOverUnread(path, TPassOverReason::LinkNotFollowed);
+    };
+    FScan.OnPathTooLong = [this](TObject*, const std::string& path) {
+        if (TBatchStep::Matches(path, FOptions.Rules.Filters)) {
+            PassOverUnread(path, TPassOverReason::PathTooLong);
         }
     };
+}
+
+void TCliBatch::PassOverUnread(const std::string& path, TPassOverReason reason) {
+    const TFileReport report{TFileOutcome::PassedOver, reason, {}};
+    if (FParallel) {
+        TParallelFiles::TPrepared known;
+        known.Path = path;
+        known.Report = report;
+        FParallel->AddKnown(std::move(known));
+    } else {
+        Publish(report, path, FLines);
+    }
 }
 
 void TCliBatch::StopIfInterrupted() {
@@ -71,8 +96,8 @@ void TCliBatch::StopIfInterrupted() {
 void TCliBatch::Run(const std::string& directory) {
     // Every batch that writes is journalled, so that it can be taken back (--undo).
     std::optional<TBatchJournal> journal;
-    if (!FOptions.DryRun && !FOptions.JournalDirectory.empty()) {
-        journal.emplace(FOptions.JournalDirectory,
+    if (!FOptions.DryRun && FOptions.Journal != nullptr) {
+        journal.emplace(*FOptions.Journal,
                         NewBatchIndex(directory, FCodePage.Name(), RuleFieldTexts(FOptions.Rules)),
                         FOptions.JournalLimits);
     }
@@ -91,6 +116,7 @@ void TCliBatch::Run(const std::string& directory) {
             FParallel->Finish();
         }
     } catch (...) {
+        const std::string ending = EndingOf(std::current_exception());
         if (FParallel) {
             // The workers stop, each at the end of the file it writes; what was written back
             // on other threads after the point where the batch ended is still told.
@@ -105,6 +131,9 @@ void TCliBatch::Run(const std::string& directory) {
         }
         FParallel.reset();
         FStep.EndBatch();
+        if (journal) {
+            journal->Close(ending); // an early end is never recorded as complete
+        }
         FProgress.End();
         std::fflush(FOptions.Output); // what was listed, whatever ended the batch
         throw;
@@ -113,7 +142,11 @@ void TCliBatch::Run(const std::string& directory) {
     FStep.EndBatch();
     FProgress.End();
     if (!Flushed()) {
-        throw ListingFailure(errno);
+        const EBatchEnded failure = ListingFailure(errno);
+        if (journal) {
+            journal->Close(failure.Message());
+        }
+        throw failure;
     }
 }
 
@@ -122,6 +155,9 @@ std::string TCliBatch::Summary() const {
     std::string text = Files(FWrittenCount) + would + " written back";
     if (FPassedOverCount > 0) {
         text += ", " + std::to_string(FPassedOverCount) + would + " passed over";
+    }
+    if (FDamagedCount > 0) {
+        text += ", " + std::to_string(FDamagedCount) + " damaged";
     }
     return text;
 }
@@ -194,6 +230,16 @@ void TCliBatch::Publish(const TFileReport& report, const std::string& fileName,
         } else {
             List(fileName);
         }
+    } else if (report.Outcome == TFileOutcome::Damaged) {
+        // Never merely passed over, and told even to the quiet: the undo mends it.
+        ++FDamagedCount;
+        FProgress.Hide();
+        const std::string line =
+            "damaged (" + ShownMessage(PassOverText(report), fileName) +
+            "; its former content is in the journal, for --undo): " + ShellEscaped(fileName) + "\n";
+        std::fwrite(line.data(), 1, line.size(), FOptions.Reports);
+        std::fflush(FOptions.Reports);
+        FProgress.Restore();
     } else if (report.Outcome == TFileOutcome::PassedOver) {
         if (report.Reason == TPassOverReason::OutOfMemory) {
             throw std::bad_alloc(); // the run ends: what was written stays written and listed

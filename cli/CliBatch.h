@@ -5,7 +5,7 @@
 #include <string>
 
 #include "batch/BatchStep.h"
-#include "batch/Journal.h"
+#include "batch/JournalStore.h"
 #include "cli/CliErrors.h"
 #include "cli/ParallelFiles.h"
 #include "cli/ProgressLine.h"
@@ -42,9 +42,9 @@ public:
         // window does; more read, pass and write them on that many threads, with the same
         // output in the same order.
         unsigned Jobs = 1;
-        // Where each batch's journal goes (none when empty, and in a dry run) and how many are
+        // Where each batch's journal goes (none when null, and in a dry run) and how many are
         // kept.
-        std::string JournalDirectory;
+        const TJournalStore* Journal = nullptr;
         TJournalLimits JournalLimits;
     };
 
@@ -58,11 +58,15 @@ public:
 
     long long WrittenCount() const { return FWrittenCount; }
     long long PassedOverCount() const { return FPassedOverCount; }
+    long long DamagedCount() const { return FDamagedCount; }
     // The closing line: "12 files written back, 3 passed over" (in a dry run: "would be").
     std::string Summary() const;
 
 private:
     void FileFound(const std::string& fileName);
+    // A file the walk did not read (a link not followed, a path too long), reported in its
+    // place.
+    void PassOverUnread(const std::string& path, TPassOverReason reason);
     void StopIfInterrupted();
     // What became of one file, as the user sees it: listed, shown, reported, counted.
     void Publish(const TFileReport& report, const std::string& path, const TStringList& lines);
@@ -86,6 +90,7 @@ private:
     bool FOutputOnTerminal;
     long long FWrittenCount = 0;
     long long FPassedOverCount = 0;
+    long long FDamagedCount = 0;
     bool FJournalFailureTold = false;
     // Paths listed since the output was last flushed, and the first of them.
     static constexpr int kPathsPerFlush = 64;

@@ -1,11 +1,11 @@
 #include "cli/JournalCommands.h"
 
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
 
-#include "batch/Journal.h"
+#include "batch/JournalReader.h"
+#include "batch/JournalStore.h"
 #include "batch/Undo.h"
 #include "cli/CliErrors.h"
 #include "cli/ShellQuote.h"
@@ -13,31 +13,30 @@
 
 namespace {
 
-// The batch's process: whether it still runs (a batch whose index never got its end and
-// whose process is gone was cut short).
-bool StillRuns(const std::string& id) {
-    const std::size_t dash = id.rfind('-');
-    const long pid = dash == std::string::npos ? 0 : std::atol(id.c_str() + dash + 1);
-    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
-}
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
 
-std::string StateOf(const TBatchIndex& index) {
+std::string StateOf(const TJournalStore& store, const TBatchIndex& index) {
     switch (index.State) {
-    case TBatchIndex::TState::Complete:
-        return "complete";
-    case TBatchIndex::TState::Undone:
-        return "undone";
     case TBatchIndex::TState::Running:
+        return store.IsLocked(index.Id) ? "running" : "interrupted";
+    case TBatchIndex::TState::EndedEarly:
+    case TBatchIndex::TState::PartlyUndone:
+        return std::string(StateName(index.State)) +
+               (index.Why.empty() ? "" : " (" + index.Why + ")");
+    case TBatchIndex::TState::Complete:
+    case TBatchIndex::TState::Undone:
         break;
     }
-    return StillRuns(index.Id) ? "running" : "interrupted";
+    return StateName(index.State);
 }
 
-std::string FilesOf(const TBatchIndex& index, const std::string& directory) {
+std::string FilesOf(const TJournalStore& store, const TBatchIndex& index) {
     long long files = index.Files;
-    if (index.State == TBatchIndex::TState::Running) {
+    if (files < 0) {
+        // Cut short before it could count: the files it had begun to write.
         try {
-            files = static_cast<long long>(ReadJournal(directory, index.Id).size());
+            files = static_cast<long long>(ReadJournal(store, index, false).Entries.size());
         } catch (const Exception&) {
             files = 0;
         }
@@ -53,12 +52,23 @@ const char* LeftAloneReason(TUndoOutcome outcome) {
         return "replaced since the batch";
     case TUndoOutcome::Gone:
         return "gone";
-    case TUndoOutcome::Restored:
-    case TUndoOutcome::AlreadyBack:
-    case TUndoOutcome::Failed:
-        break;
+    default:
+        return "";
     }
-    return "";
+}
+
+// Why a file that was not dealt with was not put back.
+std::string NotPutBackReason(const TUndoReport& report) {
+    switch (report.Outcome) {
+    case TUndoOutcome::NotReached:
+        return "not reached: " + report.Message;
+    case TUndoOutcome::Unproven:
+        return "not shown to be as the batch left it";
+    case TUndoOutcome::RecordDamaged:
+        return "its record in the journal is damaged";
+    default:
+        return report.Message;
+    }
 }
 
 std::string Count(long long count, const char* what) {
@@ -76,49 +86,94 @@ bool Delivered(std::FILE* out, std::FILE* reports) {
     return false;
 }
 
+// The journal directory, or nothing when there is none yet. Raises EJournalRefused when it
+// may not be trusted.
+std::optional<TJournalStore> OpenStore() {
+    try {
+        return TJournalStore(JournalDirectory(), false);
+    } catch (const EJournalRefused& refusal) {
+        if (refusal.Missing()) {
+            return std::nullopt;
+        }
+        throw;
+    }
+}
+
 } // namespace
 
 int ShowHistory(std::FILE* out, std::FILE* reports) {
-    const std::string directory = JournalDirectory();
-    for (const TBatchIndex& index : ListBatches(directory)) {
-        const std::string line = index.Id + "  " + index.Started + "  " +
-                                 FilesOf(index, directory) + "  " + StateOf(index) + "  " +
-                                 ShellEscaped(index.Directory) + "\n";
-        std::fwrite(line.data(), 1, line.size(), out);
+    std::optional<TJournalStore> store;
+    try {
+        store = OpenStore();
+    } catch (const EJournalRefused& refusal) {
+        std::fprintf(reports, "zeroraz-cli: %s\n", ShellEscapedText(refusal.Message()).c_str());
+        return kExitFailed;
     }
-    return Delivered(out, reports) ? 0 : 1;
+    if (store) {
+        for (const TListedBatch& batch : store->List()) {
+            const TBatchIndex& index = batch.Index;
+            std::string line = ShellEscaped(index.Id) + "  ";
+            if (batch.Earlier) {
+                line += "(recorded by an earlier version; cannot be taken back)\n";
+            } else {
+                line += ShellEscapedText(index.Started) + "  " + FilesOf(*store, index) + "  " +
+                        ShellEscapedText(StateOf(*store, index)) + "  " +
+                        ShellEscaped(index.Directory) + "\n";
+            }
+            std::fwrite(line.data(), 1, line.size(), out);
+        }
+    }
+    return Delivered(out, reports) ? kExitDone : kExitFailed;
 }
 
 int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE* out,
                 std::FILE* errors) {
+    std::optional<TJournalStore> store;
+    try {
+        store = OpenStore();
+    } catch (const EJournalRefused& refusal) {
+        std::fprintf(errors, "zeroraz-cli: %s\n", ShellEscapedText(refusal.Message()).c_str());
+        return kExitFailed;
+    }
     const std::string directory = JournalDirectory();
-    const std::vector<TBatchIndex> batches = ListBatches(directory);
-    const TBatchIndex* chosen = nullptr;
-    for (const TBatchIndex& index : batches) {
-        if (batch.empty() ? chosen == nullptr : index.Id == batch) {
-            chosen = &index;
+    std::optional<TListedBatch> chosen;
+    if (store) {
+        for (TListedBatch& listed : store->List()) {
+            if (batch.empty() ? !chosen : listed.Index.Id == batch) {
+                chosen = std::move(listed);
+            }
         }
     }
-    if (chosen == nullptr) {
+    if (!chosen) {
         throw EUsage(batch.empty() ? "no batch to take back in " + ShellEscaped(directory)
                                    : "no batch " + ShellEscaped(batch) + " (see --history)");
     }
-    if (chosen->State == TBatchIndex::TState::Undone) {
-        std::fprintf(errors, "batch %s was taken back already\n", chosen->Id.c_str());
-        return 0;
+    const TBatchIndex& index = chosen->Index;
+    if (chosen->Earlier) {
+        std::fprintf(errors,
+                     "zeroraz-cli: batch %s was recorded by an earlier version of zeroraz-cli, "
+                     "whose journal this one does not read; it cannot be taken back\n",
+                     ShellEscaped(index.Id).c_str());
+        return kExitFailed;
     }
-    if (chosen->State == TBatchIndex::TState::Running && StillRuns(chosen->Id)) {
-        throw EUsage("batch " + chosen->Id + " is still running");
+    if (index.State == TBatchIndex::TState::Undone) {
+        std::fprintf(errors, "batch %s was taken back already\n", ShellEscaped(index.Id).c_str());
+        return kExitDone;
+    }
+    TUndoResult result;
+    try {
+        // Ctrl-C, a kill or a closed terminal end the undo between two files; the batch stays
+        // to be taken back, and a further undo finishes it.
+        result = UndoBatch(*store, index, [] { return Interruption() != 0; });
+    } catch (const EUndoRefused& refusal) {
+        std::fprintf(errors, "zeroraz-cli: %s\n", ShellEscapedText(refusal.Message()).c_str());
+        return kExitFailed;
     }
     long long restored = 0;
     long long already = 0;
     long long leftAlone = 0;
-    long long failed = 0;
-    // Ctrl-C, a kill or a closed terminal end the undo between two files; the batch stays
-    // to be taken back, and a further undo finishes it.
-    const std::vector<TUndoReport> reports =
-        UndoBatch(directory, *chosen, [] { return Interruption() != 0; });
-    for (const TUndoReport& report : reports) {
+    long long notPutBack = 0;
+    for (const TUndoReport& report : result.Files) {
         if (report.Outcome == TUndoOutcome::Restored) {
             ++restored;
             const std::string shown = nullEnded ? report.Path : ShellEscaped(report.Path);
@@ -130,17 +185,24 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
             ++already;
             continue;
         }
-        const bool failure = report.Outcome == TUndoOutcome::Failed;
-        (failure ? failed : leftAlone) += 1;
-        if (!quiet || failure) {
+        const bool dealtWith = DealtWith(report.Outcome);
+        (dealtWith ? leftAlone : notPutBack) += 1;
+        if (!quiet || !dealtWith) {
             const std::string line =
-                failure ? "not put back (" + report.Message + "): " + ShellEscaped(report.Path)
-                        : std::string("left alone (") + LeftAloneReason(report.Outcome) +
-                              "): " + ShellEscaped(report.Path);
+                dealtWith ? std::string("left alone (") + LeftAloneReason(report.Outcome) +
+                                "): " + ShellEscaped(report.Path)
+                          : "not put back (" + ShellEscapedText(NotPutBackReason(report)) +
+                                "): " + ShellEscaped(report.Path);
             std::fprintf(errors, "%s\n", line.c_str());
         }
     }
     const bool listed = Delivered(out, errors);
+    if (result.MissingRecords > 0) {
+        std::fprintf(errors,
+                     "zeroraz-cli: %zu %s of the journal could not be read: %s not put back\n",
+                     result.MissingRecords, result.MissingRecords == 1 ? "record" : "records",
+                     result.MissingRecords == 1 ? "its file was" : "their files were");
+    }
     std::string summary = Count(restored, "put back");
     if (already > 0) {
         summary += ", " + std::to_string(already) + " already as before";
@@ -148,12 +210,19 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
     if (leftAlone > 0) {
         summary += ", " + std::to_string(leftAlone) + " left alone";
     }
-    if (failed > 0) {
-        summary += ", " + std::to_string(failed) + " not put back";
+    if (notPutBack > 0) {
+        summary += ", " + std::to_string(notPutBack) + " not put back";
     }
     std::fprintf(errors, "%s\n", summary.c_str());
     if (const int signal = Interruption()) {
         return InterruptedExitStatus(signal);
     }
-    return failed > 0 || !listed ? 1 : 0;
+    if (!result.Complete()) {
+        std::fprintf(errors,
+                     "batch %s is partly undone (%s); run --undo again once what kept it "
+                     "is mended\n",
+                     ShellEscaped(index.Id).c_str(), result.WhyIncomplete().c_str());
+        return kExitFailed;
+    }
+    return listed ? kExitDone : kExitFailed;
 }

@@ -11,7 +11,13 @@ std::string PassOverText(const TFileReport& report) {
     case TPassOverReason::NoSpace:
         return "disk full";
     case TPassOverReason::TooLarge:
-        return "file too large";
+        return "beyond the file-size limit";
+    case TPassOverReason::NotRegular:
+        return "not a regular file";
+    case TPassOverReason::TooLargeToRead:
+        return "too large";
+    case TPassOverReason::PathTooLong:
+        return "path too long";
     case TPassOverReason::Changed:
         return "changed during the batch";
     case TPassOverReason::LinkNotFollowed:

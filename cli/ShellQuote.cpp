@@ -192,3 +192,15 @@ std::string ShellEscaped(std::string_view text) {
     out += "'";
     return out;
 }
+
+std::string ShellEscapedText(std::string_view text) {
+    std::string out;
+    for (const TPiece& piece : Pieces(text)) {
+        if (piece.Kind == TPieceKind::Escape) {
+            AppendEscape(out, static_cast<unsigned char>(piece.Bytes[0]));
+        } else {
+            out += piece.Bytes;
+        }
+    }
+    return out;
+}

@@ -9,3 +9,8 @@
 // each control character, unprintable character or invalid byte as a $'\n' or $'\ooo' escape.
 // Printable is what the locale's character type (LC_CTYPE) says.
 std::string ShellEscaped(std::string_view text);
+
+// A text to show inside a message (not to paste back): unchanged but for each control
+// character, unprintable character or invalid byte, which is written as an escape (\n, \033),
+// so that nothing read from a file can act on the terminal.
+std::string ShellEscapedText(std::string_view text);

@@ -6,12 +6,13 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include <sys/resource.h>
 
-#include "batch/Journal.h"
 #include "batch/JournalSettings.h"
+#include "batch/JournalStore.h"
 #include "cli/CliBatch.h"
 #include "cli/CliErrors.h"
 #include "cli/CliRules.h"
@@ -95,7 +96,18 @@ int Run(int argc, char** argv) {
     const char* noColour = std::getenv("NO_COLOR");
     options.Colour =
         TProgressLine::IsCapableTerminal(stdout) && (noColour == nullptr || *noColour == '\0');
-    options.JournalDirectory = line.NoJournal ? std::string() : JournalDirectory();
+    // A journal directory that may not be trusted keeps the batch from starting at all.
+    std::optional<TJournalStore> journal;
+    if (!line.NoJournal && !line.DryRun) {
+        try {
+            journal.emplace(JournalDirectory(), true);
+        } catch (const EJournalRefused& refusal) {
+            std::fprintf(stderr, "zeroraz-cli: %s, or run with --no-journal\n",
+                         refusal.Message().c_str());
+            return kExitEndedEarly;
+        }
+    }
+    options.Journal = journal ? &*journal : nullptr;
     options.JournalLimits = ReadJournalLimits(kWindowIniFileName);
     TCliBatch batch(std::move(options), namedPage ? *namedPage : TCodePage::FromLocale());
     int status = kExitDone;

@@ -1,6 +1,7 @@
 #include "platform/CopyOnWrite.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/statfs.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,14 +77,31 @@ bool HasRoomFor(int fd, std::size_t bytes) {
     return room >= bytes + margin;
 }
 
-TSharedCopy::TSharedCopy(int fileFd, int directoryFd) {
-    FCopy.Reset(::openat(directoryFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+int CloneInto(int fileFd, int sourceFd, std::uint64_t sourceSize) {
+    struct stat st;
+    if (::fstat(fileFd, &st) != 0) {
+        return errno;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > sourceSize &&
+        ::ftruncate(fileFd, static_cast<off_t>(sourceSize)) != 0) {
+        return errno;
+    }
+    if (sourceSize > 0 && ::ioctl(fileFd, FICLONE, sourceFd) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+TFd MakeStagingFile(int directoryFd) {
+    return TFd(::openat(directoryFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+}
+
+TSharedCopy::TSharedCopy(int fileFd, int directoryFd) : FCopy(MakeStagingFile(directoryFd)) {
     if (FCopy.Valid() && ::ioctl(FCopy.Get(), FICLONE, fileFd) != 0) {
         FCopy.Reset();
     }
 }
 
-bool TSharedCopy::PutBack(int fileFd, std::size_t size) const {
-    return (size == 0 || ::ioctl(fileFd, FICLONE, FCopy.Get()) == 0) &&
-           ::ftruncate(fileFd, static_cast<off_t>(size)) == 0;
+int TSharedCopy::PutBack(int fileFd, std::size_t size) const {
+    return CloneInto(fileFd, FCopy.Get(), size);
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileStamp.h"
+
 // The failure classes of the system. Every class carries a fixed message into which a
 // file name or an index is inserted; callers show or swallow them, never rewrite them.
 class Exception : public std::exception {
@@ -62,14 +64,22 @@ public:
 };
 
 // A write that failed on the way (no space, the file-size limit, an I/O error); the file
-// keeps its former content. error: the errno of the failure, or 0.
+// keeps its former content. error: the errno of the failure, or 0. Damaged: the former
+// content could not be put back either, and the file was left as Left says, neither old nor
+// new.
 class EWriteError : public EFilerError {
 public:
     explicit EWriteError(int error = 0) : EFilerError("Stream write error"), FError(error) {}
+    EWriteError(int error, const TFileStamp& left)
+        : EFilerError("Stream write error"), FError(error), FDamaged(true), FLeft(left) {}
     int Error() const noexcept { return FError; }
+    bool Damaged() const noexcept { return FDamaged; }
+    const TFileStamp& Left() const noexcept { return FLeft; }
 
 private:
     int FError;
+    bool FDamaged = false;
+    TFileStamp FLeft;
 };
 
 class EStringListError : public Exception {

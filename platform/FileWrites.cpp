@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
+#include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 int WriteAllAt(int fd, std::string_view data, TWriteStep step) {
@@ -25,4 +28,51 @@ int WriteAllAt(int fd, std::string_view data, TWriteStep step) {
         done += static_cast<std::size_t>(put);
     }
     return 0;
+}
+
+int WriteAllAt(int fd, std::uint64_t offset, std::vector<std::string_view> pieces) {
+    std::vector<iovec> vectors;
+    vectors.reserve(pieces.size());
+    for (const std::string_view piece : pieces) {
+        if (!piece.empty()) {
+            vectors.push_back({const_cast<char*>(piece.data()), piece.size()});
+        }
+    }
+    std::size_t first = 0;
+    while (first < vectors.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(vectors.size() - first, IOV_MAX));
+        const ssize_t put =
+            ::pwritev(fd, vectors.data() + first, count, static_cast<off_t>(offset));
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (put == 0) {
+            return EIO;
+        }
+        offset += static_cast<std::uint64_t>(put);
+        auto left = static_cast<std::size_t>(put);
+        while (first < vectors.size() && left >= vectors[first].iov_len) {
+            left -= vectors[first].iov_len;
+            ++first;
+        }
+        if (first < vectors.size()) {
+            vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + left;
+            vectors[first].iov_len -= left;
+        }
+    }
+    return 0;
+}
+
+int ReserveRoom(int fd, std::uint64_t offset, std::uint64_t length) {
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                       static_cast<off_t>(length)) == 0
+               ? 0
+               : errno;
+}
+
+int ResizeFile(int fd, std::uint64_t size) {
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : errno;
 }

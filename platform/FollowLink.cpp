@@ -186,3 +186,27 @@ TFollowedLink FollowLink(int directoryFd, const char* name) {
     }
     return result;
 }
+
+TFd OpenStartDirectory(const std::string& path) {
+    return TFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+}
+
+TFd OpenDirectoryBelow(int at, std::string_view relative) {
+    TFd current(::fcntl(at, F_DUPFD_CLOEXEC, 0));
+    for (const std::string_view name : Components(relative)) {
+        if (!current.Valid()) {
+            break;
+        }
+        const TFollowedLink found = FollowLink(current.Get(), std::string(name).c_str());
+        if (found.Verdict != TLinkVerdict::Followed) {
+            errno = found.Verdict == TLinkVerdict::NotFollowed ? ELOOP : found.Error;
+            return TFd();
+        }
+        if (!S_ISDIR(found.Status.st_mode)) {
+            errno = ENOTDIR;
+            return TFd();
+        }
+        current.Reset(::openat(found.Handle.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    return current;
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include <sys/stat.h>
 
 #include "platform/FileDescriptor.h"
@@ -32,3 +35,14 @@ struct TFollowedLink {
 // kernel does. Nothing is opened for reading on the way, and nothing that is not a link is
 // looked up twice.
 TFollowedLink FollowLink(int directoryFd, const char* name);
+
+// The directory at path opened as a walk opens the directory it starts from: the user named
+// it, so links on the way are followed as the system follows them. Invalid, with errno, when
+// it cannot be opened.
+TFd OpenStartDirectory(const std::string& path);
+
+// The directory at relative (a path of names, "/"-separated) below the open directory at,
+// reached one name at a time, as a walk reaches it: every symbolic link on the way followed
+// only as FollowLink allows. Invalid, with errno, when it cannot be reached (ELOOP for a link
+// that is not followed).
+TFd OpenDirectoryBelow(int at, std::string_view relative);

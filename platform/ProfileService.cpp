@@ -21,7 +21,7 @@
 #include "platform/ProfileFormat.h"
 #include "platform/ProgramPaths.h"
 #include "platform/TempFileReplace.h"
-#include "platform/WholeFile.h"
+#include "platform/TrustedPath.h"
 
 namespace {
 
@@ -63,13 +63,32 @@ TProfileCache& Cache() {
     return cache;
 }
 
+// The settings file at path, opened for reading, when it is one that may be trusted (see
+// TrustedPath.h) and no larger than any settings file: entry tells where it lies.
+TFd OpenProfile(const std::string& path, TTrustedEntry& entry, struct stat& st) {
+    TTrustRefusal refusal;
+    if (!FindTrustedEntry(path, entry, refusal) || !entry.Exists ||
+        !S_ISREG(entry.Status.st_mode)) {
+        return TFd();
+    }
+    TFd fd(::openat(entry.Directory.Get(), entry.Name.c_str(),
+                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 ||
+        !StampOf(st).SameFile(StampOf(entry.Status)) ||
+        static_cast<std::size_t>(st.st_size) > kLargestProfile ||
+        !IsTrustedFile(fd.Get(), path, refusal)) {
+        return TFd();
+    }
+    return fd;
+}
+
 // The text of the profile file at path; nothing when it is missing, cannot be read, is not
-// a regular file or is larger than any settings file.
+// a regular file, may not be trusted or is larger than any settings file.
 std::optional<std::string> ProfileText(const std::string& path) {
-    const TFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    TTrustedEntry entry;
     struct stat st;
-    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::size_t>(st.st_size) > kLargestProfile) {
+    const TFd fd = OpenProfile(path, entry, st);
+    if (!fd.Valid()) {
         return std::nullopt;
     }
     TProfileCache& cache = Cache();
@@ -94,19 +113,24 @@ void ForgetProfileText() {
     cache.Valid = false;
 }
 
-// The path the new content is renamed to: a symbolic link's target, so the link stays.
-std::string ReplacedPath(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : path;
-}
-
-// Only root may give a file away; for anyone else the rewritten file simply stays their own.
-bool ReplaceFile(const std::string& path, std::string_view content, const struct stat* old) {
-    const TReplacementOwner owner =
-        old != nullptr ? TReplacementOwner{old->st_uid, old->st_gid, old->st_mode, false}
-                       : TReplacementOwner{::geteuid(), ::getegid(), NewFileMode(), false};
-    return ReplaceThroughTemporary(AT_FDCWD, old != nullptr ? ReplacedPath(path) : path, content,
-                                   owner) == TTempReplaceResult::Done;
+// The whole new content in place of the file (or as the new file) named name in the open
+// directory directoryFd: the old file, where there is one, must still be the one read
+// (replaced); the new one keeps its owner and mode. Only root may give a file away; for anyone
+// else the rewritten file simply stays their own.
+bool ReplaceFile(int directoryFd, const std::string& name, std::string_view content,
+                 const struct stat* old) {
+    TTempReplace how;
+    if (old == nullptr) {
+        how.Mode = TReplaceMode::NoReplace;
+        return ReplaceThroughTemporary(directoryFd, name, content,
+                                       {::geteuid(), ::getegid(), NewFileMode(), false},
+                                       how) == TTempReplaceResult::Done;
+    }
+    const TFileStamp replaced = StampOf(*old);
+    how.Replaced = &replaced;
+    return ReplaceThroughTemporary(directoryFd, name, content,
+                                   {old->st_uid, old->st_gid, old->st_mode, false},
+                                   how) == TTempReplaceResult::Done;
 }
 
 } // namespace
@@ -153,35 +177,41 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
     }
     const std::string path = ProfilePathOf(fileName);
     // With no home directory at all the configuration directory is relative, and is made
-    // below the current one; it is the user's alone.
-    if (IsBareName(fileName) && !MakeDirectoriesAt(AT_FDCWD, ConfigurationDirectory(), 0700)) {
-        return false;
-    }
-    struct stat st;
-    std::string old;
-    const bool existed = ::stat(path.c_str(), &st) == 0;
-    if (existed) {
-        // What is too large to be a settings file is left alone, not replaced by one.
-        if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 ||
-            static_cast<std::size_t>(st.st_size) > kLargestProfile) {
+    // below the current one; it is the user's alone, and every step to it must be trusted.
+    TTrustRefusal refusal;
+    if (IsBareName(fileName)) {
+        TFd made;
+        if (!OpenTrustedDirectory(ConfigurationDirectory(), true, made, refusal)) {
             return false;
         }
-        try {
-            TFileContent read = ReadWholeFile(path);
-            if (read.Problem != TReadProblem::None) {
-                return false; // changed while read, or behind a link not followed: not whole
-            }
-            old = std::move(read.Bytes);
-        } catch (const Exception&) {
-            return false; // what cannot be read cannot be kept
-        }
-    } else if (errno != ENOENT) {
+    }
+    TTrustedEntry entry;
+    if (!FindTrustedEntry(path, entry, refusal)) {
         return false;
     }
+    std::string old;
+    struct stat st;
+    if (entry.Exists) {
+        // What is too large to be a settings file, or not a file that may be written, is left
+        // alone, not replaced by one.
+        if (!S_ISREG(entry.Status.st_mode) || (entry.Status.st_mode & 0222) == 0) {
+            return false;
+        }
+        const TFd fd = OpenProfile(path, entry, st);
+        if (!fd.Valid()) {
+            return false;
+        }
+        old.resize(static_cast<std::size_t>(st.st_size));
+        struct stat after;
+        if (!ReadExactlyAt(fd.Get(), 0, old.data(), old.size()) || ::fstat(fd.Get(), &after) != 0 ||
+            StampOf(after) != StampOf(st)) {
+            return false; // changed while read: what was read is not the whole file
+        }
+    }
     const std::string content = WithProfileValue(old, section, key, value);
-    if (existed && content == old) {
+    if (entry.Exists && content == old) {
         return true;
     }
     ForgetProfileText();
-    return ReplaceFile(path, content, existed ? &st : nullptr);
+    return ReplaceFile(entry.Directory.Get(), entry.Name, content, entry.Exists ? &st : nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 #include <fcntl.h>
@@ -38,31 +39,45 @@ int Truncate(int fd, std::size_t size) {
 
 // Writes content over the open file of size bytes and cuts it to the content's length; 0 or
 // the errno of the failure. A file no longer than the content already has that length.
-int WriteInPlace(int fd, std::string_view content, std::size_t size) {
+int WriteOver(int fd, std::string_view content, std::size_t size) {
     if (const int rc = WriteAllAt(fd, content, TWriteStep::Write)) {
         return rc;
     }
     return size > content.size() ? Truncate(fd, content.size()) : 0;
 }
 
-// Puts the former content back after a failed write: from the shared copy where there is
-// one (that takes no room), else by writing the bytes again.
-void PutBack(int fd, std::string_view old, const std::optional<TSharedCopy>& copy) {
-    if (copy && copy->PutBack(fd, old.size())) {
-        return;
+// Writes the former bytes back after a failed write; whether that worked.
+bool PutBackBytes(int fd, std::string_view old) {
+    if (InjectedFault(TWriteStep::PutBack) != 0) {
+        return false;
     }
     std::size_t done = 0;
     while (done < old.size()) {
         const ssize_t put =
             ::pwrite(fd, old.data() + done, old.size() - done, static_cast<off_t>(done));
-        if (put <= 0 && errno != EINTR) {
-            return;
+        if (put < 0 && errno == EINTR) {
+            continue;
         }
-        if (put > 0) {
-            done += static_cast<std::size_t>(put);
+        if (put <= 0) {
+            return false;
         }
+        done += static_cast<std::size_t>(put);
     }
-    [[maybe_unused]] const int ignored = ::ftruncate(fd, static_cast<off_t>(old.size()));
+    return ::ftruncate(fd, static_cast<off_t>(old.size())) == 0;
+}
+
+// The failure of a write after its first byte: the file has its former content again, or
+// where putBack failed, it is damaged and left as it now stands.
+[[noreturn]] void FailAfterFirstByte(int fd, int error, bool putBack) {
+    if (putBack) {
+        throw EWriteError(error);
+    }
+    TFileStamp left;
+    struct stat st;
+    if (::fstat(fd, &st) == 0) {
+        left = StampOf(st);
+    }
+    throw EWriteError(error, left);
 }
 
 bool HasExtendedAttributes(int fd) {
@@ -97,99 +112,199 @@ void ChangedSince(int fd, const TFileStamp& expected, const std::string& path, b
     }
 }
 
-// The new content into the open file fd (its status st, its former content old).
-TFileStamp WriteInto(const std::string& path, TFd& fd, const struct stat& st,
-                     std::string_view content, std::string_view old, const TTarget& target) {
-    const bool needsRoom = OverwriteNeedsRoom(fd.Get());
+// One write of content into the open file fd (its status st, its former content old), by the
+// first of the ways below that can be used there; each keeps the file whole old or whole new on
+// the failures it can see.
+class TWrite {
+public:
+    TWrite(const std::string& path, TFd& fd, const struct stat& st, std::string_view content,
+           std::string_view old, const TTarget& target, const TWriteObserver* observer)
+        : FPath(path), FFd(fd), FStatus(st), FContent(content), FOld(old), FTarget(target),
+          FObserver(observer), FExpected(StampOf(st)) {}
+
+    TFileStamp Run();
+
+private:
+    enum class TMethod {
+        InPlace,         // room reserved first, overwritten, the former bytes put back on failure
+        ThroughClone,    // staged in a file of its own and cloned in; put back from a clone
+        ThroughExchange, // a new file, exchanged with the old one in one step
+        InPlaceCheckingRoom, // overwritten where room for it and a put-back was seen free
+    };
+    // Each answers the stamp of the file written, or nothing where the way cannot be used
+    // here (nothing was changed then).
+    std::optional<TFileStamp> Write(TMethod method);
+    std::optional<TFileStamp> InPlace();
+    std::optional<TFileStamp> ThroughClone();
+    std::optional<TFileStamp> ThroughExchange();
+    TFileStamp InPlaceCheckingRoom();
+    // Closes the file written; where the close reports a failure the writes did not, the
+    // former content goes back (putBack) and the write fails.
+    TFileStamp Closed(const std::function<bool(int fd)>& putBack);
+
+    const std::string& FPath;
+    TFd& FFd;
+    const struct stat& FStatus;
+    std::string_view FContent;
+    std::string_view FOld;
+    const TTarget& FTarget;
+    const TWriteObserver* FObserver;
     // What the file must still be when the first byte is written.
-    const TFileStamp expected = StampOf(st);
-    int reserve = 0;
+    const TFileStamp FExpected;
+    bool FReservationUnsupported = false;
+};
+
+TFileStamp TWrite::Run() {
+    // On a copy-on-write filesystem (or for a file sharing its blocks) an overwrite needs
+    // new room that no reservation guarantees: the new content is staged first.
+    const TMethod first = OverwriteNeedsRoom(FFd.Get()) ? TMethod::ThroughClone : TMethod::InPlace;
+    if (std::optional<TFileStamp> written = Write(first)) {
+        return *written;
+    }
+    if (MayReplaceByRename(FStatus, FFd.Get(), FTarget)) {
+        if (std::optional<TFileStamp> written = Write(TMethod::ThroughExchange)) {
+            return *written;
+        }
+    }
+    return *Write(TMethod::InPlaceCheckingRoom);
+}
+
+std::optional<TFileStamp> TWrite::Write(TMethod method) {
+    switch (method) {
+    case TMethod::InPlace:
+        return InPlace();
+    case TMethod::ThroughClone:
+        return ThroughClone();
+    case TMethod::ThroughExchange:
+        return ThroughExchange();
+    case TMethod::InPlaceCheckingRoom:
+        break;
+    }
+    return InPlaceCheckingRoom();
+}
+
+std::optional<TFileStamp> TWrite::InPlace() {
     // A file whose every block is there already, and whose blocks hold the new content too (a
     // page that grows a little stays within its last block), needs no new room.
-    const auto blocks = static_cast<std::uint64_t>(st.st_blocks) * 512;
-    const bool covered = blocks >= static_cast<std::uint64_t>(st.st_size) &&
-                         blocks >= static_cast<std::uint64_t>(content.size());
-    if (!needsRoom && !content.empty() && !covered) {
+    const auto blocks = static_cast<std::uint64_t>(FStatus.st_blocks) * 512;
+    const bool covered = blocks >= static_cast<std::uint64_t>(FStatus.st_size) &&
+                         blocks >= static_cast<std::uint64_t>(FContent.size());
+    if (!FContent.empty() && !covered) {
         // Reserved without changing the size, so that a full disk fails here, before any
         // byte moves.
-        reserve = InjectedFault(TWriteStep::Reserve);
-        if (reserve == 0 && ::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0,
-                                        static_cast<off_t>(content.size())) != 0) {
+        int reserve = InjectedFault(TWriteStep::Reserve);
+        if (reserve == 0 && ::fallocate(FFd.Get(), FALLOC_FL_KEEP_SIZE, 0,
+                                        static_cast<off_t>(FContent.size())) != 0) {
             reserve = errno;
         }
-        if (reserve != 0 && reserve != EOPNOTSUPP) {
+        if (reserve == EOPNOTSUPP) {
+            FReservationUnsupported = true;
+            return std::nullopt;
+        }
+        if (reserve != 0) {
             throw EWriteError(reserve);
         }
-        if (reserve == 0) {
-            // A reservation moves the file's times, never its size: the last look before the
-            // first byte.
-            ChangedSince(fd.Get(), expected, path, false);
-        }
-    }
-    std::optional<TSharedCopy> copy;
-    if (needsRoom || reserve == EOPNOTSUPP) {
-        if (MayReplaceByRename(st, fd.Get(), target)) {
-            const TFileStamp replaced = StampOf(st);
-            TFileStamp written = replaced;
-            const TTempReplaceResult result = ReplaceThroughTemporary(
-                target.Directory, target.Name, content, {st.st_uid, st.st_gid, st.st_mode, true},
-                &replaced, &written);
-            const int error = errno;
-            switch (result) {
-            case TTempReplaceResult::Done:
-                return written;
-            case TTempReplaceResult::Changed:
-                throw EFileChanged(path);
-            case TTempReplaceResult::Failed:
-                throw EWriteError(error);
-            case TTempReplaceResult::NotStarted:
-                break; // in place, then
-            }
-        }
-        if (needsRoom && !old.empty()) {
-            copy.emplace(fd.Get(), target.Directory);
-            if (!copy->Valid()) {
-                copy.reset();
-                // Without a shared copy the former bytes are written back if need be, and
-                // that takes room too.
-                if (!HasRoomFor(fd.Get(), content.size() + old.size())) {
-                    throw EWriteError(ENOSPC);
-                }
-            }
-        }
-    }
-
-    if (copy || reserve == EOPNOTSUPP) {
-        // The last look, on the open file, after what took its time: someone else's write
-        // since it was read would be lost. (Otherwise st was taken right before.)
-        ChangedSince(fd.Get(), expected, path, true);
+        // A reservation moves the file's times, never its size: the last look before the
+        // first byte.
+        ChangedSince(FFd.Get(), FExpected, FPath, false);
     }
     const TInterruptionsHeld held;
-    if (const int rc = WriteInPlace(fd.Get(), content, static_cast<std::size_t>(st.st_size))) {
-        PutBack(fd.Get(), old, copy);
+    if (const int rc = WriteOver(FFd.Get(), FContent, static_cast<std::size_t>(FStatus.st_size))) {
+        FailAfterFirstByte(FFd.Get(), rc, PutBackBytes(FFd.Get(), FOld));
+    }
+    return Closed([&](int fd) { return PutBackBytes(fd, FOld); });
+}
+
+std::optional<TFileStamp> TWrite::ThroughClone() {
+    const TSharedCopy copy(FFd.Get(), FTarget.Directory);
+    if (!copy.Valid()) {
+        return std::nullopt; // no clones on this filesystem
+    }
+    const TFd staged = MakeStagingFile(FTarget.Directory);
+    if (!staged.Valid()) {
+        return std::nullopt;
+    }
+    // The new content takes its room here, before the file changes at all.
+    if (const int rc = WriteAllAt(staged.Get(), FContent, TWriteStep::TempWrite)) {
         throw EWriteError(rc);
     }
+    // The last look, on the open file, after what took its time: someone else's write since
+    // it was read would be lost.
+    ChangedSince(FFd.Get(), FExpected, FPath, true);
+    const TInterruptionsHeld held;
+    int rc = InjectedFault(TWriteStep::Write);
+    if (rc == 0) {
+        rc = CloneInto(FFd.Get(), staged.Get(), FContent.size());
+    }
+    auto putBack = [&](int fd) {
+        return InjectedFault(TWriteStep::PutBack) == 0 && copy.PutBack(fd, FOld.size()) == 0;
+    };
+    if (rc != 0) {
+        FailAfterFirstByte(FFd.Get(), rc, putBack(FFd.Get()));
+    }
+    return Closed(putBack);
+}
+
+std::optional<TFileStamp> TWrite::ThroughExchange() {
+    TTempReplace how;
+    how.Replaced = &FExpected;
+    if (FObserver != nullptr) {
+        how.BeforePut = FObserver->BeforeExchange;
+    }
+    TFileStamp written = FExpected;
+    const TTempReplaceResult result = ReplaceThroughTemporary(
+        FTarget.Directory, FTarget.Name, FContent,
+        {FStatus.st_uid, FStatus.st_gid, FStatus.st_mode, true}, how, &written);
+    const int error = errno;
+    switch (result) {
+    case TTempReplaceResult::Done:
+        return written;
+    case TTempReplaceResult::Changed:
+        throw EFileChanged(FPath);
+    case TTempReplaceResult::Failed:
+        throw EWriteError(error);
+    case TTempReplaceResult::NotStarted:
+        break;
+    }
+    return std::nullopt; // in place, then
+}
+
+TFileStamp TWrite::InPlaceCheckingRoom() {
+    // Without a reservation that holds, the write and a put-back of the former bytes must
+    // both find room: it is looked for before the first byte.
+    if (!FReservationUnsupported && !HasRoomFor(FFd.Get(), FContent.size() + FOld.size())) {
+        throw EWriteError(ENOSPC);
+    }
+    ChangedSince(FFd.Get(), FExpected, FPath, true);
+    const TInterruptionsHeld held;
+    if (const int rc = WriteOver(FFd.Get(), FContent, static_cast<std::size_t>(FStatus.st_size))) {
+        FailAfterFirstByte(FFd.Get(), rc, PutBackBytes(FFd.Get(), FOld));
+    }
+    return Closed([&](int fd) { return PutBackBytes(fd, FOld); });
+}
+
+TFileStamp TWrite::Closed(const std::function<bool(int fd)>& putBack) {
     // A close can report what the writes did not (a network filesystem's full disk): then the
     // former content goes back through a second handle, the one that read the file or, for
     // a file opened here, a copy of this one.
-    TFd spare(target.Reader >= 0 ? -1 : ::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
+    TFd spare(FTarget.Reader >= 0 ? -1 : ::fcntl(FFd.Get(), F_DUPFD_CLOEXEC, 0));
     int closeFault = InjectedFault(TWriteStep::Close);
-    if (closeFault == 0 && !fd.Close()) {
+    if (closeFault == 0 && !FFd.Close()) {
         closeFault = errno;
     }
     if (closeFault != 0) {
-        fd.Reset();
-        if (target.Reader >= 0) {
-            spare = ReopenThroughProc(target.Reader, O_RDWR | O_NONBLOCK | O_NOCTTY);
+        FFd.Reset();
+        if (FTarget.Reader >= 0) {
+            spare = ReopenThroughProc(FTarget.Reader, O_RDWR | O_NONBLOCK | O_NOCTTY);
         }
-        if (spare.Valid()) {
-            PutBack(spare.Get(), old, copy);
+        if (!spare.Valid()) {
+            throw EWriteError(closeFault, TFileStamp{});
         }
-        throw EWriteError(closeFault);
+        FailAfterFirstByte(spare.Get(), closeFault, putBack(spare.Get()));
     }
     // The same file, now as long as its new content (its times are not looked at again).
-    TFileStamp written = StampOf(st);
-    written.Size = static_cast<std::int64_t>(content.size());
+    TFileStamp written = FExpected;
+    written.Size = static_cast<std::int64_t>(FContent.size());
     return written;
 }
 
@@ -239,8 +354,8 @@ TFd OpenForWriting(const std::string& path, const TFileContent& loaded, struct s
 }
 
 // The write-back of a file that was read, through the descriptors that read it.
-TFileStamp WriteBack(const std::string& path, std::string_view content,
-                     const TFileContent& loaded) {
+TFileStamp WriteBack(const std::string& path, std::string_view content, const TFileContent& loaded,
+                     const TWriteObserver* observer) {
     if (const int fault = InjectedFault(TWriteStep::Open)) {
         throw EFCreateError(path, fault);
     }
@@ -255,11 +370,12 @@ TFileStamp WriteBack(const std::string& path, std::string_view content,
         throw EFileChanged(path);
     }
     const TTarget target{loaded.Directory->Get(), loaded.Name, loaded.ViaLink, loaded.File.Get()};
-    return WriteInto(path, fd, now, content, loaded.Bytes, target);
+    return TWrite(path, fd, now, content, loaded.Bytes, target, observer).Run();
 }
 
 // The write to a path that was not read before: the file is opened (or created) here.
-TFileStamp WriteToPath(const std::string& path, std::string_view content) {
+TFileStamp WriteToPath(const std::string& path, std::string_view content,
+                       const TWriteObserver* observer) {
     TEntryPlace place;
     if (!OpenEntryPlace(path, place)) {
         throw EFCreateError(path, errno);
@@ -306,7 +422,8 @@ TFileStamp WriteToPath(const std::string& path, std::string_view content) {
         throw EFCreateError(path, errno);
     }
     try {
-        return WriteInto(path, fd, st, content, old, {directoryFd, name, viaLink});
+        const TTarget target{directoryFd, name, viaLink};
+        return TWrite(path, fd, st, content, old, target, observer).Run();
     } catch (...) {
         if (created) {
             ::unlinkat(directoryFd, name.c_str(), 0);
@@ -318,15 +435,15 @@ TFileStamp WriteToPath(const std::string& path, std::string_view content) {
 } // namespace
 
 TFileStamp WriteFileSafely(const std::string& path, std::string_view content,
-                           const TFileContent* loaded) {
+                           const TFileContent* loaded, const TWriteObserver* observer) {
     if (loaded != nullptr && loaded->Problem == TReadProblem::LinkNotFollowed) {
         throw EFCreateError(path, ELOOP); // never written through a link that was not followed
     }
     if (loaded != nullptr && loaded->File.Valid() && loaded->Directory &&
         loaded->Directory->Valid() && loaded->Path == path) {
-        return WriteBack(path, content, *loaded);
+        return WriteBack(path, content, *loaded, observer);
     }
-    return WriteToPath(path, content);
+    return WriteToPath(path, content, observer);
 }
 
 int WriteBackRefusal(const TFileContent& loaded) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,22 @@
 // Answers the stamp of the file that now holds the content (which file it is, and its new
 // size; its times are not looked at again): a new file where it was put in place of the old
 // one.
+//
+// On a copy-on-write filesystem (where an overwrite needs new room) the new content is written
+// to a file of its own first, which is where a full disk shows, and then cloned into the file:
+// the file stays the same file, and an open writer's later writes reach it. Where even putting
+// the former content back fails, EWriteError says the file was damaged, and how it was left.
+//
+// observer, when given, is told of the step an undo must know of.
+struct TWriteObserver {
+    // Right before a new file (of that stamp) is put in the place of the old one, which is how
+    // a file is written where it can be neither written in place nor cloned into; false
+    // stops the write there, nothing changed (EFCreateError).
+    std::function<bool(const TFileStamp& newFile)> BeforeExchange;
+};
 TFileStamp WriteFileSafely(const std::string& path, std::string_view content,
-                           const TFileContent* loaded = nullptr);
+                           const TFileContent* loaded = nullptr,
+                           const TWriteObserver* observer = nullptr);
 
 // What a write-back of loaded would answer before its first byte, without writing: 0 when
 // this user may write the file as the kernel decides it (a read-only mount, an immutable

@@ -87,9 +87,16 @@ bool NamesUnchanged(int directoryFd, const std::string& name, const TFileStamp& 
 
 // Puts temp in place of name; when replaced is given, only if name still names that file.
 TTempReplaceResult PutInPlace(int directoryFd, const std::string& temp, const std::string& name,
-                              const TFileStamp* replaced) {
+                              const TFileStamp* replaced, TReplaceMode mode) {
     if (InjectedFault(TWriteStep::Rename) != 0) {
         return TTempReplaceResult::Failed;
+    }
+    if (replaced == nullptr && mode == TReplaceMode::NoReplace) {
+        if (::renameat2(directoryFd, temp.c_str(), directoryFd, name.c_str(), RENAME_NOREPLACE) ==
+            0) {
+            return TTempReplaceResult::Done;
+        }
+        return errno == EEXIST ? TTempReplaceResult::Changed : TTempReplaceResult::Failed;
     }
     if (replaced == nullptr) {
         return ::renameat(directoryFd, temp.c_str(), directoryFd, name.c_str()) == 0
@@ -136,7 +143,8 @@ bool IsTemporaryFileName(std::string_view name) {
 
 TTempReplaceResult ReplaceThroughTemporary(int directoryFd, const std::string& name,
                                            std::string_view content, const TReplacementOwner& owner,
-                                           const TFileStamp* replaced, TFileStamp* written) {
+                                           const TTempReplace& how, TFileStamp* written) {
+    const TFileStamp* replaced = how.Replaced;
     if (InjectedFault(TWriteStep::TempCreate) != 0) {
         return TTempReplaceResult::NotStarted;
     }
@@ -171,7 +179,11 @@ TTempReplaceResult ReplaceThroughTemporary(int directoryFd, const std::string& n
         removeTemporary(); // its content may not have reached the disk whole
         return TTempReplaceResult::Failed;
     }
-    const TTempReplaceResult result = PutInPlace(directoryFd, temp, name, replaced);
+    if (how.BeforePut && (!stamped || !how.BeforePut(StampOf(st)))) {
+        removeTemporary();
+        return TTempReplaceResult::NotStarted;
+    }
+    const TTempReplaceResult result = PutInPlace(directoryFd, temp, name, replaced, how.Mode);
     if (result != TTempReplaceResult::Done || replaced != nullptr) {
         removeTemporary(); // the new file after a failure, or the old one put aside
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,14 +33,28 @@ enum class TTempReplaceResult {
                 // nothing changed
 };
 
+// Without a file to replace: whether name may stand for an existing file (replaced), or must
+// name none (a file that appeared there meanwhile is someone else's: Changed).
+enum class TReplaceMode { Replace, NoReplace };
+
+// How a replacement goes, beyond what it writes.
+struct TTempReplace {
+    // The file to be replaced, as it was read: the file put aside must be that one, unwritten
+    // since that stamp was taken; if name has come to name another file meanwhile, or someone
+    // has written to it, everything is put back as it was (Changed).
+    const TFileStamp* Replaced = nullptr;
+    TReplaceMode Mode = TReplaceMode::Replace;
+    // Told the new file's stamp right before it is put in place; false stops the replacement
+    // there (NotStarted: nothing changed).
+    std::function<bool(const TFileStamp& made)> BeforePut;
+};
+
 // Writes content to a new file in the directory of name (relative to directoryFd, AT_FDCWD:
 // the current directory), unnamed while it is written where the filesystem allows, then puts
 // it in place of name in one step, so that name holds either its old content or the whole
-// new one, and a process killed on the way leaves no temporary file behind. With replaced,
-// the file put aside must be that one, unwritten since that stamp was taken; if name has
-// come to name another file meanwhile, or someone has written to it, everything is put back
-// as it was (Changed). written receives the new file's stamp.
+// new one, and a process killed on the way leaves no temporary file behind. written receives
+// the new file's stamp.
 TTempReplaceResult ReplaceThroughTemporary(int directoryFd, const std::string& name,
                                            std::string_view content, const TReplacementOwner& owner,
-                                           const TFileStamp* replaced = nullptr,
+                                           const TTempReplace& how = {},
                                            TFileStamp* written = nullptr);

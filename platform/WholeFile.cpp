@@ -75,6 +75,17 @@ bool FitsInMemory(std::size_t size) {
     throw EFOpenError(path, "not a regular file");
 }
 
+// Whether a file of size bytes is larger than half the machine's memory: no page is, and
+// reading one (a sparse file of a terabyte, say) would only starve the machine.
+bool LargerThanHalfTheMemory(std::size_t size) {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) {
+        return false;
+    }
+    return size / 2 > static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pageSize);
+}
+
 // Opens for reading the regular file that handle (opened with O_PATH) refers to, through
 // /proc, so that no name is looked up again; its access time is left as it was where the
 // system allows (the user owns the file, or may act as its owner), so that a batch does not
@@ -153,11 +164,14 @@ TFileContent ReadWholeFile(const std::string& path) {
 }
 
 TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::string& path,
-                             TEntryKind kind, std::shared_ptr<const TFd> directoryHandle) {
-    if (kind == TEntryKind::Other) {
-        FailNotRegular(path);
-    }
+                             TEntryKind kind, std::shared_ptr<const TFd> directoryHandle,
+                             const TReadAdmission* admission) {
     TFileContent content;
+    if (kind == TEntryKind::Other) {
+        content.Path = path;
+        content.Problem = TReadProblem::NotRegular;
+        return content; // never opened: a stranger's FIFO or device ends and starves nothing
+    }
     content.Directory = directoryHandle ? std::move(directoryHandle) : DirectoryHandle(directoryFd);
     content.Name = name;
     content.Path = path;
@@ -186,7 +200,17 @@ TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::strin
     }
     const struct stat& st = found.Status;
     if (!S_ISREG(st.st_mode)) {
-        FailNotRegular(path);
+        content.Problem = TReadProblem::NotRegular;
+        return content;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (LargerThanHalfTheMemory(size)) {
+        content.Problem = TReadProblem::TooLarge;
+        return content;
+    }
+    if (admission != nullptr && *admission && !(*admission)(size)) {
+        content.Problem = TReadProblem::Deferred;
+        return content;
     }
     if (!content.File.Valid()) {
         content.File =
@@ -196,7 +220,6 @@ TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::strin
     content.Stamp = StampOf(st);
     content.Mode = static_cast<std::uint32_t>(st.st_mode);
     content.Owner = st.st_uid;
-    const auto size = static_cast<std::size_t>(st.st_size);
     if (!FitsInMemory(size)) {
         throw std::bad_alloc();
     }

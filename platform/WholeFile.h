@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,12 +20,19 @@ enum class TEntryKind {
     Other,
 };
 
-// Why a file was read but must not be written back.
+// Why a file was read but must not be written back, or was not read at all.
 enum class TReadProblem {
     None,
     ChangedWhileRead, // it changed size (or was replaced) while it was read
     LinkNotFollowed,  // a symbolic link the batch does not follow: nothing was read
+    NotRegular,       // a FIFO, socket, device or directory: nothing was read
+    TooLarge,         // larger than half the machine's memory: nothing was read
+    Deferred,         // the caller's admission left it for later: nothing was read
 };
+
+// Asked with a regular file's size before any of it is read: false leaves it unread
+// (Deferred), so that a caller reading many files at once can bound what they hold.
+using TReadAdmission = std::function<bool(std::uint64_t size)>;
 
 // A file as it was read: its bytes, what it was then, and the open descriptors that a write
 // back goes through, so that it reaches this file and no other.
@@ -49,13 +57,14 @@ struct TFileContent {
 };
 
 // Reads the whole regular file at path with as many requests as it takes. Raises
-// EFOpenError when the path cannot be opened or read or is not a regular file, and
-// std::bad_alloc when the file is larger than the memory that could hold it.
+// EFOpenError when the path cannot be opened or read, and std::bad_alloc when the file is
+// larger than the memory available now could hold. What is not a regular file, or is larger
+// than half the machine's memory, is not read (the content tells why).
 TFileContent ReadWholeFile(const std::string& path);
 
 // The same for the entry name in the open directory directoryFd, which the listing says is
-// of kind (one listed as neither a file nor a link is refused unopened); path names the file
-// in the error. Whatever the name has become since it was listed, nothing but a regular file
+// of kind (one listed as neither a file nor a link is passed over unopened); path names the
+// file in the error. Whatever the name has become since it was listed, nothing but a regular file
 // is opened. A symbolic link is followed only as FollowLink allows: every link on the way
 // belongs to the user reading or to the owner of what it points to, and the chain does not
 // end on a kernel pseudo-filesystem; otherwise the content comes back empty, with the
@@ -63,9 +72,11 @@ TFileContent ReadWholeFile(const std::string& path);
 // someone else's file.
 // directoryHandle, when given, is a descriptor of that same directory for the content to keep
 // (one for all the files of a directory); otherwise one is made.
+// admission, when given, decides whether the file is read now.
 TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::string& path,
                              TEntryKind kind = TEntryKind::Unknown,
-                             std::shared_ptr<const TFd> directoryHandle = nullptr);
+                             std::shared_ptr<const TFd> directoryHandle = nullptr,
+                             const TReadAdmission* admission = nullptr);
 
 // Whether the file at path exists and none of its write bits is set: such a file is
 // read-only for everyone, root included.

@@ -4,7 +4,18 @@
 #include <functional>
 
 // A seam for tests: fail a chosen step of the write path with a chosen errno.
-enum class TWriteStep { Open, Reserve, Write, Truncate, Close, TempCreate, TempWrite, Rename };
+// PutBack: putting the former content back after a failed write.
+enum class TWriteStep {
+    Open,
+    Reserve,
+    Write,
+    Truncate,
+    Close,
+    TempCreate,
+    TempWrite,
+    Rename,
+    PutBack
+};
 
 struct TWriteFaults {
     // Called before each step (and before each write request); a non-zero result is the

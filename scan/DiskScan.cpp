@@ -189,7 +189,6 @@ void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, TFd fd)
 
     std::shared_ptr<const TFd> handle; // made when a handler first asks for one
     const std::string prefix = DirectoryPrefix(directory);
-    const std::size_t prefixLength = prefix.size();
     std::string path;
     while (const dirent* entry = ::readdir(dir)) {
         const char* entryName = entry->d_name;
@@ -212,10 +211,14 @@ void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, TFd fd)
             continue;
         }
         const std::size_t nameLength = std::char_traits<char>::length(entryName);
-        if (prefixLength + nameLength > kMaxPathLength) {
-            continue; // longer than any path the system takes
-        }
         path.assign(prefix).append(entryName, nameLength);
+        if (path.size() > kMaxPathLength) {
+            // Longer than any path the system takes: passed over, never the end of the walk.
+            if (OnPathTooLong) {
+                OnPathTooLong(this, path);
+            }
+            continue;
+        }
         if (!isDirectory) {
             const TFoundFileScope found(FFoundDirectory, FFoundName, FFoundKind, FFoundHandle,
                                         dirFd, entryName, kind, handle);

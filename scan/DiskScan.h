@@ -41,6 +41,9 @@ public:
     TNotifyScanFinishEvent OnScanFinish;
     // A link to a directory that the walk does not follow; with the path it was found at.
     TNotifyDirectoryFoundEvent OnLinkNotFollowed;
+    // An entry whose full path would be longer than the system takes: it is passed over, and
+    // reported here with that path.
+    TNotifyFilenameFoundEvent OnPathTooLong;
     // Lets pending window messages run, once, right after each directory's OnDirFound.
     std::function<void()> ProcessMessages;
 

@@ -25,9 +25,10 @@ void TStringList::LoadLines(const std::string& path) {
 }
 
 void TStringList::LoadLinesAt(int directoryFd, const char* name, const std::string& path,
-                              TEntryKind kind, std::shared_ptr<const TFd> directoryHandle) {
+                              TEntryKind kind, std::shared_ptr<const TFd> directoryHandle,
+                              const TReadAdmission* admission) {
     TFileContent content =
-        ReadWholeFileAt(directoryFd, name, path, kind, std::move(directoryHandle));
+        ReadWholeFileAt(directoryFd, name, path, kind, std::move(directoryHandle), admission);
     ClearLines();
     FLoaded = std::move(content);
     Index();

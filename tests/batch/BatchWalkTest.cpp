@@ -159,15 +159,20 @@ TEST(BatchWalk, ALinkToAKernelPseudoFileIsPassedOver) {
 
 // A FIFO, socket or device node is refused from the listing's word alone: a matching one
 // ends the batch, as any file that cannot be read does, but is never opened.
-TEST(BatchWalk, ANonRegularFileEndsTheBatchWithoutBeingOpened) {
+// A FIFO, socket or device node that someone named like a page is passed over unopened and
+// reported; it neither ends the batch nor holds it up, and the pages around it are written.
+TEST(BatchWalk, ANonRegularFileIsPassedOverWithoutBeingOpened) {
     TTempDir dir;
-    fs::create_directories(dir / "site");
+    dir.Write("site/a.html", "foo\n");
+    dir.Write("site/z.html", "foo\n");
     const std::string fifo = dir / "site/pipe.html";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("pipe.html", (dir / "site/to-pipe.html").c_str()), 0);
     const TFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     ASSERT_GE(::inotify_add_watch(watch.Get(), fifo.c_str(), IN_OPEN), 0);
-    EXPECT_EQ(FailureMessage<EFOpenError>([&] { Walk(dir / "site", Appending()); }),
-              "Cannot open file " + fifo);
+    const TWalkResult result = Walk(dir / "site", Appending());
+    EXPECT_EQ(result.Outcomes.at(TFileOutcome::Written), 2);
+    EXPECT_EQ(result.Reasons.at(TPassOverReason::NotRegular), 2) << "the FIFO and the link to it";
     char event[4096];
     EXPECT_LT(::read(watch.Get(), event, sizeof event), 0) << "the FIFO was opened";
 }

@@ -237,8 +237,8 @@ TEST(WriteBackSafety, TheRenameReplacesOnlyTheFileThatWasReadAsItWasRead) {
     }
 }
 
-// The same on a real copy-on-write filesystem, where the rename is the way every page is
-// written: a line appended to the page while the new content is written is kept.
+// The same on a real copy-on-write filesystem, where the new content is staged in a file of
+// its own before it is cloned into the page: a line appended to the page meanwhile is kept.
 TEST(WriteBackSafety, OnBtrfsALineAppendedDuringTheWriteIsKept) {
     TTempDir dir;
     const std::string site = dir / "site";
@@ -248,7 +248,7 @@ TEST(WriteBackSafety, OnBtrfsALineAppendedDuringTheWriteIsKept) {
         TWriteFaults faults;
         bool appended = false;
         faults.Fail = [&](TWriteStep step) {
-            if (step == TWriteStep::Rename && !appended) {
+            if (step == TWriteStep::TempWrite && !appended) {
                 appended = true;
                 const TFd fd(::open(page.c_str(), O_WRONLY | O_APPEND));
                 static_cast<void>(::write(fd.Get(), "theirs\n", 7));

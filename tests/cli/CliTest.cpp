@@ -354,15 +354,15 @@ TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
          "zeroraz-cli: Cannot open file {T}/broken.html: No such file or directory",
          "0 files written back",
          {}},
-        {"a FIFO ends the batch without blocking",
-         {},
+        {"a FIFO is passed over without blocking, and the batch goes on",
+         {{"site/z.html", "x\n"}},
          [](const TTempDir& dir) { ::mkfifo((dir / "site/pipe.html").c_str(), 0644); },
          {"-p", "x", "y", "-f", ".html", "{T}"},
-         1,
-         "",
-         "zeroraz-cli: Cannot open file {T}/pipe.html: not a regular file",
-         "0 files written back",
-         {}},
+         0,
+         "{T}/z.html\n",
+         "passed over (not a regular file): {T}/pipe.html",
+         "1 file written back, 1 passed over",
+         {{"site/z.html", "y\r\n"}}},
         {"a read-only file is passed over",
          {{"site/ro.html", hello}},
          readOnly,
@@ -454,17 +454,17 @@ TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
          "rules from ~/config/zeroraz.ini",
          "1 file written back",
          {{"site/a.html", "x\r\n"}}},
-        {"a page larger than the memory could hold ends the run",
-         {},
+        {"a page larger than half the memory is passed over, and the batch goes on",
+         {{"site/z.html", "$#$\n"}},
          [](const TTempDir& dir) {
              std::filesystem::resize_file(dir.Write("site/huge.html", "$#$"), 1ULL << 40);
          },
          {"-p", "$#$", "", "-f", ".html", "{T}"},
-         1,
-         "",
-         "zeroraz-cli: Out of memory",
-         "0 files written back",
-         {}},
+         0,
+         "{T}/z.html\n",
+         "passed over (too large): {T}/huge.html",
+         "1 file written back, 1 passed over",
+         {{"site/z.html", "\r\n"}}},
         {"a settings file larger than any is not read: the defaults apply",
          {{"site/a.html", "x$#$\n"}},
          [](const TTempDir& dir) {
@@ -783,8 +783,8 @@ TEST(Cli, AListingNobodyReadsEndsTheRunWithItsCount) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     const std::string told = ReadBytes(err);
     EXPECT_NE(told.find("on standard output: Broken pipe"), std::string::npos) << told;
-    const int written = (ReadBytes(dir / "site/a.html") == "x\r\n") +
-                        (ReadBytes(dir / "site/b.html") == "x\r\n");
+    const int written =
+        (ReadBytes(dir / "site/a.html") == "x\r\n") + (ReadBytes(dir / "site/b.html") == "x\r\n");
     EXPECT_EQ(written, 1) << "the run goes no further than the first file it could not list";
     EXPECT_EQ(LastLine(told), "1 file written back");
 }

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "batch/JournalStore.h"
 #include "cli/CliBatch.h"
 #include "cli/CliErrors.h"
 #include "platform/CodePage.h"
@@ -74,7 +75,9 @@ TOutcome RunBatch(const TTempDir& dir, const std::string& site, unsigned jobs, b
     options.Output = out;
     options.Reports = reports;
     options.Jobs = jobs;
-    options.JournalDirectory = dir / ("journal-" + site); // written from several threads too
+    const TJournalStore journal(dir / ("journal-" + site),
+                                true); // written from several threads too
+    options.Journal = &journal;
     TOutcome outcome;
     {
         TCliBatch batch(std::move(options), TCodePage::FromLocale());
@@ -190,7 +193,8 @@ TEnded RunEnding(const TTempDir& dir, const std::string& tree, unsigned jobs, in
         options.Output = std::fopen(out.c_str(), "w");
         options.Reports = std::fopen((dir / "reports.txt").c_str(), "w");
         options.Jobs = jobs;
-        options.JournalDirectory = dir / "journal";
+        const TJournalStore journal(dir / "journal", true);
+        options.Journal = &journal;
         int status = 0;
         TCliBatch batch(std::move(options), TCodePage::FromLocale());
         try {

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "batch/JournalStore.h"
 #include "cli/CliBatch.h"
 #include "platform/CodePage.h"
 #include "platform/WriteFaults.h"
@@ -115,7 +116,8 @@ int BatchKilledAt(const TTempDir& dir, TWriteStep kill, int nth,
         options.Rules.Filters[0] = ".html";
         options.Output = std::fopen("/dev/null", "w");
         options.Reports = options.Output;
-        options.JournalDirectory = dir / "state/zeroraz";
+        const TJournalStore journal(dir / "state/zeroraz", true);
+        options.Journal = &journal;
         TCliBatch batch(std::move(options), TCodePage::FromLocale());
         batch.Run(dir / "site");
         ::_exit(0);

@@ -42,22 +42,28 @@ const std::string kLonger = kOld + "and more new content\r\n" + std::string(8192
 
 } // namespace
 
-TEST(ReadWholeFile, ReadsEveryByteAndRefusesWhatIsNoRegularFile) {
+TEST(ReadWholeFile, ReadsEveryByteAndOpensNothingButARegularFile) {
     TTempDir dir;
     std::string bytes(300000, 'x');
     bytes[12345] = '\0';
     const std::string path = dir.Write("a.html", bytes);
     EXPECT_EQ(ReadWholeFile(path).Bytes, bytes);
 
+    // What is no regular file is not read, and says so.
     ::mkfifo((dir / "fifo.html").c_str(), 0644);
+    for (const char* name : {"fifo.html", ""}) {
+        SCOPED_TRACE(name);
+        const TFileContent content = ReadWholeFile(dir / name);
+        EXPECT_EQ(content.Problem, TReadProblem::NotRegular);
+        EXPECT_TRUE(content.Bytes.empty());
+        EXPECT_FALSE(content.File.Valid());
+    }
     fs::create_symlink(dir / "missing", dir / "dangling.html");
     const struct {
         const char* Name;
         const char* Reason;
-    } refused[] = {{"fifo.html", "not a regular file"},
-                   {"dangling.html", "No such file or directory"},
-                   {"missing.html", "No such file or directory"},
-                   {"", "not a regular file"}};
+    } refused[] = {{"dangling.html", "No such file or directory"},
+                   {"missing.html", "No such file or directory"}};
     for (const auto& file : refused) {
         SCOPED_TRACE(file.Name);
         EXPECT_EQ(FailureMessage<EFOpenError>([&] { ReadWholeFile(dir / file.Name); }),
@@ -388,12 +394,8 @@ TEST(ReadWholeFile, WhatHasBecomeAFifoSinceItWasListedIsNotOpened) {
     const TFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     ASSERT_GE(::inotify_add_watch(watch.Get(), fifo.c_str(), IN_OPEN), 0);
     const TFd site(::open((dir / "site").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    try {
-        ReadWholeFileAt(site.Get(), "page.html", fifo, TEntryKind::Regular);
-        ADD_FAILURE() << "a FIFO was read";
-    } catch (const EFOpenError& failure) {
-        EXPECT_EQ(failure.Reason(), "not a regular file");
-    }
+    EXPECT_EQ(ReadWholeFileAt(site.Get(), "page.html", fifo, TEntryKind::Regular).Problem,
+              TReadProblem::NotRegular);
     char event[4096];
     EXPECT_LT(::read(watch.Get(), event, sizeof event), 0) << "the FIFO was opened";
 }
