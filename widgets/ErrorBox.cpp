@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "widgets/Application.h"
+#include "widgets/WindowFront.h"
 
 QString ErrorBoxMessage(const QString& message) {
     QString text = message;
@@ -18,6 +19,7 @@ std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const QString& messag
                                              ErrorBoxMessage(message), QMessageBox::Ok, parent);
     // Modal to the window that opens it only, so the tray icon still answers.
     box->setWindowModality(Qt::WindowModal);
+    StayOnTopWithOwner(*box);
     // A file name holding "<" must not turn the message into markup.
     box->setTextFormat(Qt::PlainText);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
