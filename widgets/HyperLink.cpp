@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "widgets/BoldFont.h"
+
 namespace {
 
 const QColor kLinkBlue(0, 0, 255);
@@ -42,9 +44,8 @@ void TcwHyperLink::DefaultOpener(const QUrl& url) {
 QFont TcwHyperLink::DefaultFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
-    font.setBold(true);
     font.setUnderline(true);
-    return font;
+    return BoldFont(font);
 }
 
 void TcwHyperLink::paintEvent(QPaintEvent* /*event*/) {

@@ -42,7 +42,7 @@ public:
     static void DefaultOpener(const QUrl& url);
 
     // The link font used unless the window sets another: "MS Sans Serif" 8 points, bold and
-    // underlined, as the font system substitutes it.
+    // underlined, as the font system substitutes it, in a face that has a bold (BoldFont).
     static QFont DefaultFont();
 
 protected:
