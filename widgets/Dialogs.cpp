@@ -1,6 +1,5 @@
 #include "widgets/Dialogs.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 #include "platform/PathText.h"
@@ -8,6 +7,7 @@
 #include "widgets/ErrorBox.h"
 #include "widgets/SaveDlg.h"
 #include "widgets/SelectDirDlg.h"
+#include "widgets/UrlOpener.h"
 #include "widgets/WindowFront.h"
 
 TDialogs::~TDialogs() = default;
@@ -51,5 +51,5 @@ std::string TDialogs::SaveFileName(QWidget* parent) {
 }
 
 void TDialogs::OpenUrl(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+    OpenUrlQuietly(url);
 }

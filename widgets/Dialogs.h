@@ -40,7 +40,8 @@ public:
     // "txt" when it was given none, once the user has agreed to replace a file that exists;
     // empty when cancelled.
     virtual std::string SaveFileName(QWidget* parent);
-    // Hands url to the desktop (browser, mail program); whether anything opened is ignored.
+    // Hands url to the desktop (browser, mail program), quietly; whether anything opened is
+    // ignored.
     virtual void OpenUrl(const QUrl& url);
 
 private:

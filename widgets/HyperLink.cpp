@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include <QDesktopServices>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "widgets/BoldFont.h"
+#include "widgets/UrlOpener.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void TcwHyperLink::SetOpener(TOpener opener) {
 }
 
 void TcwHyperLink::DefaultOpener(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+    OpenUrlQuietly(url);
 }
 
 QFont TcwHyperLink::DefaultFont() {
