@@ -15,6 +15,7 @@
 #include "platform/Signals.h"
 #include "widgets/Application.h"
 #include "widgets/Dialogs.h"
+#include "widgets/QtMessages.h"
 #include "widgets/QtTranslations.h"
 #include "widgets/ScreenCentre.h"
 #include "widgets/SongFont.h"
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
     ExitUnlessDisplayNamed(argc, argv);
     // Wayland desktops find the menu entry, and with it the icon, by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.zeroraz.Zeroraz"));
+    // The window writes nothing to the program's output; what Qt would say there goes nowhere,
+    // also what it says while it starts, once it has started.
+    SilenceQtMessages();
     TPlatformStartGuard platformStart;
     QApplication app(argc, argv);
     platformStart.Release();

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/ScreenCentre.h"
+#include "widgets/WindowFront.h"
 
 TConfirmBox::TConfirmBox(const QString& text, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -19,6 +20,7 @@ TConfirmBox::TConfirmBox(const QString& text, QWidget* parent)
     setWindowTitle(QStringLiteral("确认"));
     // Modal to the window that opens it only, so the tray icon still answers.
     setWindowModality(Qt::WindowModal);
+    StayOnTopWithOwner(*this);
     FImage->setObjectName(QStringLiteral("Image"));
     FMessage->setObjectName(QStringLiteral("Message"));
     FYes->setObjectName(QStringLiteral("Yes"));

@@ -1,6 +1,5 @@
 #include "widgets/Dialogs.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 #include "platform/PathText.h"
@@ -8,11 +7,13 @@
 #include "widgets/ErrorBox.h"
 #include "widgets/SaveDlg.h"
 #include "widgets/SelectDirDlg.h"
+#include "widgets/UrlOpener.h"
+#include "widgets/WindowFront.h"
 
 TDialogs::~TDialogs() = default;
 
 TConfirmAnswer TDialogs::Confirm(QWidget* parent, const QString& text) {
-    TConfirmBox box(text, parent);
+    TConfirmBox box(text, BoxOwner(parent));
     FOpenConfirms.push_back(&box);
     struct TForget {
         std::vector<TConfirmBox*>& Open;
@@ -28,7 +29,7 @@ void TDialogs::CloseConfirms() {
 }
 
 void TDialogs::Error(QWidget* parent, const QString& message) {
-    ShowErrorBox(parent, message);
+    ShowErrorBox(BoxOwner(parent), message);
 }
 
 bool TDialogs::SelectDirectory(QWidget* parent, std::string& directory) {
@@ -50,5 +51,5 @@ std::string TDialogs::SaveFileName(QWidget* parent) {
 }
 
 void TDialogs::OpenUrl(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+    OpenUrlQuietly(url);
 }

@@ -14,8 +14,10 @@ enum class TConfirmAnswer { Yes, No, Closed };
 
 // The one road by which the windows open their dialogs, so that tests can answer them
 // ahead of time (TScriptedDialogs). These are the real dialogs, each modal to the window
-// that opens it only, so that the tray icon stays usable while one is open. Paths are
-// bytes in the locale's code page, as on disk.
+// that opens it only, so that the tray icon stays usable while one is open. A box opened
+// while a modal window is open (the exit question asked from the tray menu while the about
+// window is shown) belongs to that window, in front of it. Paths are bytes in the locale's
+// code page, as on disk.
 class TDialogs {
 public:
     TDialogs() = default;
@@ -38,7 +40,8 @@ public:
     // "txt" when it was given none, once the user has agreed to replace a file that exists;
     // empty when cancelled.
     virtual std::string SaveFileName(QWidget* parent);
-    // Hands url to the desktop (browser, mail program); whether anything opened is ignored.
+    // Hands url to the desktop (browser, mail program), quietly; whether anything opened is
+    // ignored.
     virtual void OpenUrl(const QUrl& url);
 
 private:

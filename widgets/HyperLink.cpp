@@ -2,11 +2,13 @@
 
 #include <utility>
 
-#include <QDesktopServices>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "widgets/BoldFont.h"
+#include "widgets/UrlOpener.h"
 
 namespace {
 
@@ -36,15 +38,14 @@ void TcwHyperLink::SetOpener(TOpener opener) {
 }
 
 void TcwHyperLink::DefaultOpener(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+    OpenUrlQuietly(url);
 }
 
 QFont TcwHyperLink::DefaultFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
-    font.setBold(true);
     font.setUnderline(true);
-    return font;
+    return BoldFont(font);
 }
 
 void TcwHyperLink::paintEvent(QPaintEvent* /*event*/) {

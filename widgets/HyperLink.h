@@ -38,11 +38,11 @@ public:
 
     // Replaces the way the target is opened; an empty opener restores DefaultOpener.
     void SetOpener(TOpener opener);
-    // Hands the target to the desktop (QDesktopServices::openUrl).
+    // Hands the target to the desktop, quietly (OpenUrlQuietly).
     static void DefaultOpener(const QUrl& url);
 
     // The link font used unless the window sets another: "MS Sans Serif" 8 points, bold and
-    // underlined, as the font system substitutes it.
+    // underlined, as the font system substitutes it, in a face that has a bold (BoldFont).
     static QFont DefaultFont();
 
 protected:

@@ -26,6 +26,9 @@
 
 namespace {
 
+const QSize kButtonSize(75, 25);
+constexpr int kButtonGap = 6;
+
 char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -117,10 +120,16 @@ TSaveDlg::TSaveDlg(TDialogs& dialogs, const TCodePage& codePage, QWidget* parent
                     1);
     grid->addWidget(FFileTypeList, 5, 0);
     grid->addWidget(FDriveList, 5, 1);
+    // The buttons as the directory chooser has them: 75 x 25, 6 pixels apart, at the right
+    // edge, here in a row of their own 6 pixels under the lists.
     auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, kButtonGap - grid->verticalSpacing(), 0, 0);
+    buttons->setSpacing(kButtonGap);
     buttons->addStretch();
-    buttons->addWidget(FSaveButton);
-    buttons->addWidget(FCancelButton);
+    for (QPushButton* button : {FSaveButton, FCancelButton}) {
+        button->setFixedSize(kButtonSize);
+        buttons->addWidget(button);
+    }
     grid->addLayout(buttons, 6, 0, 1, 2);
     grid->setRowMinimumHeight(2, 22); // room above the lists, as above the name field
     grid->setRowMinimumHeight(4, 22);

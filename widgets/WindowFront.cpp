@@ -1,5 +1,6 @@
 #include "widgets/WindowFront.h"
 
+#include <QApplication>
 #include <QWidget>
 
 void BringToFront(QWidget& window) {
@@ -9,4 +10,16 @@ void BringToFront(QWidget& window) {
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+QWidget* BoxOwner(QWidget* parent) {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr ? modal : parent;
+}
+
+void StayOnTopWithOwner(QWidget& box) {
+    const QWidget* owner = box.parentWidget();
+    if (owner != nullptr && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
 }

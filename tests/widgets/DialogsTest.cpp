@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -115,6 +116,61 @@ private slots:
         QVERIFY(opened);
         QCOMPARE(mainClicks, 0);
         QCOMPARE(trayClicks, 1);
+    }
+
+    // A box asked for a window behind an open modal window that stays on top (the exit
+    // question asked from the tray menu while the about window is open) belongs to that
+    // modal window: it opens in front of it, stays on top with it, and is the one that
+    // answers; the modal window takes no click meanwhile and is left open.
+    void ABoxForAWindowBehindAModalWindowOpensInFrontOfIt_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("exit question") << "Confirm";
+        QTest::newRow("error box") << "Error";
+    }
+    void ABoxForAWindowBehindAModalWindowOpensInFrontOfIt() {
+        QFETCH(QString, dialog);
+        QWidget main;
+        main.setGeometry(10, 10, 300, 200);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QDialog about(&main, Qt::Dialog | Qt::WindowStaysOnTopHint);
+        about.setWindowModality(Qt::WindowModal);
+        auto* aboutButton = new QPushButton(QStringLiteral("确 定"), &about);
+        int aboutClicks = 0;
+        connect(aboutButton, &QPushButton::clicked, [&] { ++aboutClicks; });
+
+        TDialogs dialogs;
+        QWidget* owner = nullptr;
+        bool onTop = false;
+        bool boxIsTheModalWindow = false;
+        bool aboutLeftOpen = false;
+        TConfirmAnswer answer = TConfirmAnswer::Yes;
+        WhenModal<QDialog>([&](QDialog& shown) {
+            WhenModal<QDialog>([&](QDialog& box) {
+                owner = box.parentWidget();
+                onTop = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                boxIsTheModalWindow = QApplication::activeModalWidget() == &box;
+                ClickThroughWindow(aboutButton);
+                QTest::keyClick(&box, Qt::Key_Escape);
+            });
+            if (dialog == "Confirm") {
+                answer = dialogs.Confirm(&main, QStringLiteral("确认退出Zeroraz网页批量修改器吗?"));
+            } else {
+                dialogs.Error(&main, QStringLiteral("Cannot open file x"));
+            }
+            aboutLeftOpen = shown.isVisible() && QApplication::activeModalWidget() == &shown;
+            shown.accept();
+        });
+        about.exec();
+
+        QCOMPARE(owner, &about);
+        QVERIFY(onTop);
+        QVERIFY(boxIsTheModalWindow);
+        QCOMPARE(aboutClicks, 0);
+        QVERIFY(aboutLeftOpen);
+        if (dialog == "Confirm") {
+            QCOMPARE(answer, TConfirmAnswer::No);
+        }
     }
 
     void SaveDialogOffersTextFiles() {

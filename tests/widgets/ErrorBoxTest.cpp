@@ -1,6 +1,9 @@
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QObject>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
 
@@ -9,6 +12,33 @@
 #include "widgets/Application.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorBox.h"
+
+namespace {
+
+// While it lives, the application's style gives the standard buttons of dialogs pictures.
+class TButtonPicturesStyle {
+public:
+    TButtonPicturesStyle() : FPrevious(QApplication::style()->name()) {
+        QApplication::setStyle(new TStyle);
+    }
+    ~TButtonPicturesStyle() { QApplication::setStyle(FPrevious); }
+    TButtonPicturesStyle(const TButtonPicturesStyle&) = delete;
+    TButtonPicturesStyle& operator=(const TButtonPicturesStyle&) = delete;
+
+private:
+    class TStyle : public QProxyStyle {
+    public:
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returned) const override {
+            return hint == SH_DialogButtonBox_ButtonsHaveIcons
+                       ? 1
+                       : QProxyStyle::styleHint(hint, option, widget, returned);
+        }
+    };
+    QString FPrevious;
+};
+
+} // namespace
 
 class TErrorBoxTest : public QObject {
     Q_OBJECT
@@ -53,6 +83,38 @@ private slots:
         QCOMPARE(box->textFormat(), Qt::PlainText);
         QCOMPARE(box->buttons().size(), 1);
         QCOMPARE(box->buttons().constFirst()->text(), QStringLiteral("确定"));
+    }
+
+    // However short the message, the box leaves its title bar room for the whole caption
+    // (in bold, as title bars draw it) beside the window's icon and three buttons of 16
+    // pixels at least; its OK button shows no picture, also where the style gives standard
+    // buttons pictures (as on an X desktop).
+    void TheBoxFitsItsCaptionAndItsOkButtonHasNoPicture_data() {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("chooser") << "Unable to create directory";
+        QTest::newRow("save") << "Cannot create file /tmp/a.txt";
+        QTest::newRow("short") << "x";
+    }
+    void TheBoxFitsItsCaptionAndItsOkButtonHasNoPicture() {
+        QFETCH(QString, message);
+        const TButtonPicturesStyle pictures;
+        int width = 0;
+        bool okWithoutPicture = false;
+        WhenModal<QMessageBox>([&](QMessageBox& box) {
+            width = box.width();
+            okWithoutPicture = box.button(QMessageBox::Ok)->icon().isNull();
+            box.button(QMessageBox::Ok)->click();
+        });
+        TDialogs dialogs;
+        dialogs.Error(nullptr, message);
+        QVERIFY(okWithoutPicture);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int captionWidth =
+            QFontMetrics(bold).horizontalAdvance(QStringLiteral("『Zeroraz网页批量修改器』V2.0"));
+        QVERIFY2(
+            width >= captionWidth + 4 * 16,
+            qPrintable(QStringLiteral("%1 wide for a caption of %2").arg(width).arg(captionWidth)));
     }
 
     void RealErrorDialogShowsTheRuleAndCloses() {

@@ -19,6 +19,7 @@
 #include "tests/common/TempDir.h"
 #include "tests/widgets/ModalDriver.h"
 #include "widgets/SaveDlg.h"
+#include "widgets/SelectDirDlg.h"
 
 Q_DECLARE_METATYPE(TConfirmAnswer)
 
@@ -81,6 +82,43 @@ private slots:
         FRoot = PathBytes(QFileInfo(QPath(FTemp->Path())).canonicalFilePath());
     }
     void cleanup() { FTemp.reset(); }
+
+    // The buttons as the directory chooser has them: of its buttons' size, as far apart and
+    // as far from the right edge; in a row of their own, clear of the lists above them, also
+    // in a dialog made larger.
+    void TheButtonsAreLaidOutAsTheChoosers_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("as it opens") << QSize();
+        QTest::newRow("larger") << QSize(700, 500);
+    }
+    void TheButtonsAreLaidOutAsTheChoosers() {
+        QFETCH(QSize, size);
+        TScriptedDialogs dialogs;
+        TSelectDirDlg chooser(dialogs);
+        TSaveDlg dialog(dialogs);
+        Configure(dialog);
+        if (size.isValid()) {
+            dialog.resize(size);
+        }
+        chooser.show();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect chooserOk = Child<QPushButton>(chooser, "OKButton")->geometry();
+        const QRect chooserCancel = Child<QPushButton>(chooser, "CancelButton")->geometry();
+        const QRect save = Child<QPushButton>(dialog, "SaveButton")->geometry();
+        const QRect cancel = Child<QPushButton>(dialog, "CancelButton")->geometry();
+
+        QCOMPARE(save.size(), chooserOk.size());
+        QCOMPARE(cancel.size(), chooserCancel.size());
+        QCOMPARE(cancel.left() - save.right(), chooserCancel.left() - chooserOk.right());
+        QCOMPARE(dialog.width() - cancel.right(), chooser.width() - chooserCancel.right());
+        QCOMPARE(save.top(), cancel.top());
+        for (const char* above : {"FileTypeList", "DriveList"}) {
+            const QRect list = Child<QWidget>(dialog, above)->geometry();
+            QVERIFY2(save.top() - list.bottom() > 6, above);
+        }
+        QVERIFY(cancel.bottom() < dialog.height() - 1);
+    }
 
     // A name without an extension gets "txt"; a path typed is taken below the directory shown.
     void TheNameTyped_data() {
