@@ -136,21 +136,47 @@ void TParallelFiles::Work(int self) {
     }
 }
 
-void TParallelFiles::Prepare(TSlot& slot, const TRun& run, bool walking) {
-    if (slot.Known) {
+void TParallelFiles::Hold(TPrepared& file, std::uint64_t size) {
+    const std::uint64_t held = FBytes += size;
+    file.Held = size;
+    std::uint64_t peak = FPeak.load();
+    while (held > peak && !FPeak.compare_exchange_weak(peak, held)) {
+    }
+}
+
+bool TParallelFiles::Admit(TPrepared& file, TRun& run, std::uint64_t size, bool walking) {
+    std::unique_lock<std::mutex> lock(FLock);
+    while (!FStopping) {
+        if (FBytes.load() + size <= FLimits.Bytes) {
+            Hold(file, size);
+            return true;
+        }
+        // The oldest run never waits for room (only runs after it make room), nor does the
+        // walking thread: what does not fit is read in its turn.
+        if (walking || &FRuns.front() == &run) {
+            return false;
+        }
+        FRoom.wait(lock);
+    }
+    return false;
+}
+
+void TParallelFiles::Release(TPrepared& file) {
+    if (file.Held == 0) {
         return;
     }
-    // Past the byte limit only the oldest run goes on; the others wait for room, which the
-    // walking thread makes as it publishes: it never waits here itself, and so holds at most
-    // the run it reads beyond the limit.
-    if (!walking && FBytes.load() >= FLimits.Bytes) {
-        std::unique_lock<std::mutex> lock(FLock);
-        FRoom.wait(lock, [&] {
-            return FStopping || FBytes.load() < FLimits.Bytes || &FRuns.front() == &run;
-        });
-        if (FStopping) {
-            return;
-        }
+    {
+        // Under the lock, so that a worker about to wait for room does not miss it.
+        const std::lock_guard<std::mutex> locked(FLock);
+        FBytes -= file.Held;
+        file.Held = 0;
+    }
+    FRoom.notify_all();
+}
+
+void TParallelFiles::Prepare(TSlot& slot, TRun& run, bool walking, bool alone) {
+    if (slot.Known) {
+        return;
     }
     TPrepared& result = slot.Result;
     result.Path = slot.File.Path;
@@ -158,12 +184,23 @@ void TParallelFiles::Prepare(TSlot& slot, const TRun& run, bool walking) {
         result.Interrupted = signal; // not read: the batch ends before it
         return;
     }
+    const TReadAdmission admission = [&](std::uint64_t size) {
+        if (alone) {
+            Hold(result, size);
+            return true;
+        }
+        return Admit(result, run, size, walking);
+    };
     try {
         result.Lines = std::make_unique<TStringList>();
         TBatchStep::Load(*result.Lines,
                          {slot.File.Path, slot.File.Directory->Get(), slot.File.Name.c_str(),
-                          slot.File.Kind, slot.File.Directory});
-        FBytes += result.Lines->Loaded().Bytes.size();
+                          slot.File.Kind, slot.File.Directory, &admission});
+        if (result.Lines->Loaded().Problem == TReadProblem::Deferred) {
+            result.Deferred = true;
+            result.Lines.reset();
+            return;
+        }
         result.Stamp = result.Lines->Loaded().Stamp;
         result.Report = FStep.Prepare(*result.Lines, slot.File.Path, FPairs);
     } catch (const EFOpenError& failure) {
@@ -177,9 +214,33 @@ void TParallelFiles::Prepare(TSlot& slot, const TRun& run, bool walking) {
     // Only a file still to be written (or shown) needs its lines and its descriptors later;
     // every other lets go of them here rather than on the walking thread.
     if (result.Lines && !(FKeepWritten && result.Report.Outcome == TFileOutcome::Written)) {
-        FBytes -= result.Lines->Loaded().Bytes.size();
+        Release(result);
         result.Lines.reset();
     }
+}
+
+bool TParallelFiles::DecideAlone(TSlot& slot, TRun& run) {
+    TPrepared& file = slot.Result;
+    file.Deferred = false;
+    Prepare(slot, run, true, true);
+    if (!FDecide(file)) {
+        return false;
+    }
+    if (file.Commit && file.Lines) {
+        std::vector<TFileReport> reports =
+            FStep.CommitAll({{file.Lines.get(), &file.Path}}, [] { return Interruption() != 0; });
+        if (reports[0].Outcome == TFileOutcome::Stopped) {
+            file.Interrupted = Interruption();
+        }
+        file.Report = std::move(reports[0]);
+    }
+    // Shown (a dry run's diff) from its lines when published; otherwise done with.
+    if (file.Lines &&
+        !(FKeepWritten && file.Report.Outcome == TFileOutcome::Written && !file.Commit)) {
+        Release(file);
+        file.Lines.reset();
+    }
+    return true;
 }
 
 void TParallelFiles::WriteRun(TRun& run) {
@@ -198,7 +259,7 @@ void TParallelFiles::WriteRun(TRun& run) {
             files[i]->Interrupted = Interruption();
         }
         files[i]->Report = std::move(reports[i]);
-        FBytes -= files[i]->Lines->Loaded().Bytes.size();
+        Release(*files[i]);
         files[i]->Lines.reset();
     }
 }
@@ -247,7 +308,7 @@ void TParallelFiles::Advance(bool wait) {
                 if (FEnded) {
                     break;
                 }
-                if (!FDecide(slot.Result)) {
+                if (!(slot.Result.Deferred ? DecideAlone(slot, *next) : FDecide(slot.Result))) {
                     FEnded = true;
                     next->Ends = true;
                 }
@@ -265,11 +326,11 @@ void TParallelFiles::Advance(bool wait) {
             (FRuns.front().Stage == TStage::Sent || FRuns.front().Stage == TStage::Prepared)) {
             FHeld -= FRuns.front().Slots.size();
             for (TSlot& slot : FRuns.front().Slots) {
-                if (slot.Result.Lines) {
-                    FBytes -= slot.Result.Lines->Loaded().Bytes.size();
-                }
+                FBytes -= slot.Result.Held;
+                slot.Result.Held = 0;
             }
             FRuns.pop_front();
+            FRoom.notify_all();
             continue;
         }
         if (!FRuns.empty() && FRuns.front().Stage == TStage::Done) {
@@ -286,10 +347,8 @@ void TParallelFiles::Advance(bool wait) {
                     WrittenIn(run, i + 1, FWrittenUnpublished);
                     throw;
                 }
-                if (file.Lines) {
-                    FBytes -= file.Lines->Loaded().Bytes.size();
-                    file.Lines.reset();
-                }
+                Release(file);
+                file.Lines.reset();
             }
             lock.lock();
             wait = false;

@@ -24,7 +24,10 @@
 // little beside reading them.
 //
 // The walk may run ahead of the workers, but only so far: at most Files files, and Bytes
-// bytes of loaded content, are held at a time (the oldest run always goes on).
+// bytes of loaded content, are held at a time, and one page beyond: a page is read ahead only
+// where it fits; one that does not is read in its turn in the walk, alone, and written at
+// once, so that no size of pages makes the batch hold more. (A dry run that shows its changes
+// keeps such a page until it is shown.)
 class TParallelFiles {
 public:
     struct TLimits {
@@ -56,6 +59,10 @@ public:
         // the batch before this file.
         bool Commit = false;
         int Interrupted = 0;
+        // Not read ahead (it did not fit): read, passed and written in its turn, alone.
+        bool Deferred = false;
+        // Bytes of loaded content this file holds of the limit.
+        std::uint64_t Held = 0;
     };
     // Decide: called in walk order, on the walking thread, for each prepared file; sets
     // Commit, or the report. Answers false for a file that ends the batch (nothing after it is
@@ -86,6 +93,9 @@ public:
 
     static TLimits DefaultLimits(unsigned jobs);
 
+    // The most bytes of loaded content held at once so far.
+    std::uint64_t PeakBytes() const { return FPeak.load(); }
+
 private:
     struct TSlot {
         TFile File;
@@ -101,8 +111,19 @@ private:
     };
 
     void Work(int self);
-    // walking: on the walking thread, which must never wait for room.
-    void Prepare(TSlot& slot, const TRun& run, bool walking);
+    // walking: on the walking thread, which must never wait for room. alone: a file left for
+    // its turn, read whatever it holds.
+    void Prepare(TSlot& slot, TRun& run, bool walking, bool alone = false);
+    // Whether a file of size bytes of run may be read now: it fits. Otherwise a worker waits for
+    // room; the walking thread, and the oldest run, leave it for its turn.
+    bool Admit(TPrepared& file, TRun& run, std::uint64_t size, bool walking);
+    // Counts size bytes as held by file.
+    void Hold(TPrepared& file, std::uint64_t size);
+    // Lets go of the bytes file holds.
+    void Release(TPrepared& file);
+    // A file left for its turn: read, passed, decided and written now, alone; whether the batch
+    // goes on after it.
+    bool DecideAlone(TSlot& slot, TRun& run);
     void WriteRun(TRun& run);
     void Send();
     // Decides what is prepared and publishes what is done, from the front; with wait, waits
@@ -135,6 +156,7 @@ private:
     TRun FFilling;                     // the run being filled
     std::size_t FHeld = 0;             // files sent and not yet published
     std::atomic<std::uint64_t> FBytes = 0;
+    std::atomic<std::uint64_t> FPeak = 0;
     std::vector<std::string> FWrittenUnpublished; // of a run whose publishing was cut short
     bool FEnded = false; // a file ended the batch: nothing after it is decided
     bool FStopping = false;
