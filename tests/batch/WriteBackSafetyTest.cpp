@@ -568,6 +568,111 @@ TEST(WriteBackSafety, AFullCopyOnWriteDiskLeavesEveryFileWhole) {
     EXPECT_EQ(*status, 0) << "files not passed over or not whole";
 }
 
+// Pages that must be written in place (a second name keeps them off the rename path) on a
+// nearly full btrfs, with every amount of room left from none to more than a page: each page is
+// afterwards old or new, whole, and its report says which; a page is never cut or grown in
+// part. The page grows (2,430,000 bytes to 2,520,000), so the new content needs new blocks.
+TEST(WriteBackSafety, PagesWrittenInPlaceOnAFullBtrfsAreOldOrNewWhole) {
+    TTempDir dir;
+    const std::string site = dir / "site";
+    fs::create_directories(site);
+    std::string page;
+    for (int line = 0; line < 90000; ++line) {
+        page += "$#$ 2345678901234567890\n"; // 27 bytes; 28 once LF becomes CR LF, less "$#$"
+    }
+    TBatchRules rules = RemoveMarks();
+    rules.Pairs[0] = {"$#$", "$#$$"};
+    std::string grown;
+    for (int line = 0; line < 90000; ++line) {
+        grown += "$#$$ 2345678901234567890\r\n";
+    }
+    const auto status = RunOnBtrfs(site, dir / "btrfs.img", [&] {
+        int failures = 0;
+        int written = 0;
+        int passedOver = 0;
+        for (int attempt = 0; attempt < 24; ++attempt) {
+            const std::string name = "p.html";
+            const std::string path = site + "/" + name;
+            fs::remove(path);
+            fs::remove(site + "/second-name");
+            dir.Write("site/" + name, page);
+            fs::create_hard_link(path, site + "/second-name");
+            ::sync();
+            // Fill the disk, then free a little more room each time.
+            {
+                const TFd filler(
+                    ::open((site + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+                const std::string block(1 << 16, 'f');
+                while (::write(filler.Get(), block.data(), block.size()) > 0) {
+                }
+                const std::string small(4096, 'f');
+                while (::write(filler.Get(), small.data(), small.size()) > 0) {
+                }
+                ::fsync(filler.Get());
+                struct stat st;
+                ::fstat(filler.Get(), &st);
+                const off_t freed = static_cast<off_t>(attempt) * (256 << 10);
+                static_cast<void>(
+                    ::ftruncate(filler.Get(), std::max<off_t>(0, st.st_size - freed)));
+            }
+            ::sync();
+            const TFd fd(::open(site.c_str(), O_RDONLY | O_DIRECTORY));
+            TStringList lines;
+            TBatchStep step(Utf8());
+            const TFileReport report = step.Handle(lines, {path, fd.Get(), name.c_str()}, rules);
+            const std::string now = ReadBytes(path);
+            if (report.Outcome == TFileOutcome::Written) {
+                ++written;
+                failures += now != grown;
+            } else if (report.Outcome == TFileOutcome::PassedOver) {
+                ++passedOver;
+                failures += now != page;
+                failures += report.Reason != TPassOverReason::NoSpace;
+            } else {
+                ++failures; // damaged: the disk never left a page between old and new here
+            }
+            failures += ReadBytes(site + "/second-name") != now; // still one file, two names
+            failures += HasTemporaries(site);
+            fs::remove(site + "/filler");
+            ::sync();
+        }
+        // Both ways must have been met, or the test proved nothing.
+        failures += written == 0;
+        failures += passedOver == 0;
+        return failures;
+    });
+    if (!status) {
+        GTEST_SKIP() << kNoBtrfs;
+    }
+    EXPECT_EQ(*status, 0) << "a page left between old and new, or misreported";
+}
+
+// A program that keeps a page open and writes to it after the batch: on btrfs too the page
+// stays the same file, so nothing that program writes is lost.
+TEST(WriteBackSafety, OnBtrfsAWriterHoldingThePageOpenLosesNothing) {
+    TTempDir dir;
+    const std::string site = dir / "site";
+    fs::create_directories(site);
+    const auto status = RunOnBtrfs(site, dir / "btrfs.img", [&] {
+        const std::string page = dir.Write("site/a.html", kOld);
+        struct stat before;
+        ::stat(page.c_str(), &before);
+        const TFd writer(::open(page.c_str(), O_WRONLY | O_APPEND));
+        const TFileReport report = Step(site, "a.html");
+        static_cast<void>(::write(writer.Get(), "theirs\n", 7));
+        struct stat after;
+        ::stat(page.c_str(), &after);
+        int failures = report.Outcome != TFileOutcome::Written;
+        failures += before.st_ino != after.st_ino;
+        failures += ReadBytes(page) != kNew + "theirs\n";
+        return failures;
+    });
+    if (!status) {
+        GTEST_SKIP() << kNoBtrfs;
+    }
+    EXPECT_EQ(*status, 0) << "the writer's line was lost, or the page is another file";
+}
+
 // The temporary files a write-back makes for a moment are never taken for pages.
 TEST(WriteBackSafety, TemporaryFilesAreNeverProcessed) {
     TBatchRules rules = RemoveMarks();

@@ -20,47 +20,10 @@
 #include "cli/HelpText.h"
 #include "cli/ShellQuote.h"
 #include "platform/RuleLayout.h"
+#include "tests/cli/CliRun.h"
 #include "tests/common/TempDir.h"
 
 namespace {
-
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-// Runs zeroraz-cli in dir, which is also its home directory, with dir/config as its
-// configuration directory, so only a settings file that the test puts there counts. stdout
-// goes to stdoutTo when given ("/dev/full"); a run that blocks is ended after a while.
-TRun RunCli(const TTempDir& dir, const std::vector<std::string>& args,
-            const std::string& stdoutTo = {}) {
-    const std::string out = dir / "stdout.bin";
-    const std::string err = dir / "stderr.txt";
-    std::string command = "cd " + Quote(dir.Path()) + " && HOME=" + Quote(dir.Path()) +
-                          " XDG_CONFIG_HOME=" + Quote(dir / "config") +
-                          " XDG_STATE_HOME=" + Quote(dir / "state") + " timeout 30 " +
-                          Quote(ZERORAZ_CLI);
-    for (const std::string& arg : args) {
-        // Two appends: GCC 12 at -O3 warns (-Wrestrict) about `" " + Quote(arg)`.
-        command += ' ';
-        command += Quote(arg);
-    }
-    command += " >" + Quote(stdoutTo.empty() ? out : stdoutTo) + " 2>" + Quote(err);
-    const int status = std::system(command.c_str());
-    TRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return run;
-}
 
 TRun Cli(const TTempDir& dir, std::initializer_list<std::string> args) {
     return RunCli(dir, args);

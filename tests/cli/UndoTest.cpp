@@ -20,56 +20,16 @@
 #include "cli/CliBatch.h"
 #include "platform/CodePage.h"
 #include "platform/WriteFaults.h"
+#include "tests/cli/ChildRuns.h"
+#include "tests/cli/CliRun.h"
 #include "tests/common/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-// zeroraz-cli with its journals and settings below dir.
 TRun Cli(const TTempDir& dir, const std::vector<std::string>& args) {
-    std::string command = "HOME=" + Quote(dir.Path()) +
-                          " XDG_CONFIG_HOME=" + Quote(dir / "config") +
-                          " XDG_STATE_HOME=" + Quote(dir / "state") + " " + Quote(ZERORAZ_CLI);
-    for (const std::string& arg : args) {
-        command += " " + Quote(arg);
-    }
-    command += " >" + Quote(dir / "out") + " 2>" + Quote(dir / "err");
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(dir / "out"),
-            ReadBytes(dir / "err")};
-}
-
-// Everything about a tree that an undo must give back: every entry's bytes (a link's
-// target), mode, inode, owner and number of links.
-std::map<std::string, std::string> Snapshot(const std::string& tree) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
-        struct stat st;
-        ::lstat(entry.path().c_str(), &st);
-        std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_ino) + " " +
-                           std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " +
-                           std::to_string(st.st_nlink) + " ";
-        what += entry.is_symlink()        ? "-> " + fs::read_symlink(entry.path()).string()
-                : entry.is_regular_file() ? ReadBytes(entry.path())
-                                          : "";
-        entries[fs::relative(entry.path(), tree).string()] = what;
-    }
-    return entries;
+    return RunCli(dir, args);
 }
 
 // A tree with what a batch must keep: modes, a symbolic link, hard links, GB2312 and UTF-8.
@@ -99,32 +59,7 @@ const std::vector<std::string> kBatch = {"-p", "foo", "bar", "-f", ".html"};
 // the child's status.
 int BatchKilledAt(const TTempDir& dir, TWriteStep kill, int nth,
                   std::size_t writeChunk = static_cast<std::size_t>(-1)) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        int seen = 0;
-        TWriteFaults faults;
-        faults.MaxWriteChunk = writeChunk;
-        faults.Fail = [&](TWriteStep step) {
-            if (step == kill && ++seen == nth) {
-                ::raise(SIGKILL);
-            }
-            return 0;
-        };
-        const TScopedWriteFaults scoped(faults);
-        TCliBatch::TOptions options;
-        options.Rules.Pairs[0] = {"foo", "bar"};
-        options.Rules.Filters[0] = ".html";
-        options.Output = std::fopen("/dev/null", "w");
-        options.Reports = options.Output;
-        const TJournalStore journal(dir / "state/zeroraz", true);
-        options.Journal = &journal;
-        TCliBatch batch(std::move(options), TCodePage::FromLocale());
-        batch.Run(dir / "site");
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return status;
+    return BatchInChild(dir, KillAt(kill, nth), writeChunk);
 }
 
 std::vector<std::string> With(std::vector<std::string> args, const std::string& last) {

@@ -4,7 +4,11 @@
 #include <filesystem>
 #include <vector>
 
+#include <csignal>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/ProfileService.h"
@@ -226,6 +230,55 @@ TEST(ProfileService, AWriteNeverGoesThroughALinkOfAnotherUser) {
     EXPECT_FALSE(Write("config", "name1", "new"));
     EXPECT_EQ(ReadBytes(real), "[config]\nname1=old\n");
     EXPECT_TRUE(fs::is_symlink(home.File(kFile)));
+}
+
+// A configuration directory another user may change (theirs, kept in the environment by su
+// without "-"), while that user flips the settings name between a file of theirs and a link to
+// a file only root may read: root's writes are refused, every one, and root's file is neither
+// read into the settings nor replaced; a read gives the defaults.
+TEST(ProfileService, AStrangersConfigurationDirectoryIsNeitherReadNorWritten) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to act as another user";
+    }
+    TConfigHome home;
+    const std::string secret = home.Dir().Write("root-only/secret", "[config]\nname1=secret\n");
+    ::chmod(secret.c_str(), 0600);
+    fs::create_directories(home.Config());
+    ASSERT_EQ(::chown(home.Config().c_str(), 65534, 65534), 0);
+    const pid_t stranger = ::fork();
+    if (stranger == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(1);
+        }
+        const std::string name = home.File(kFile);
+        const std::string flip = home.File("flip");
+        for (int round = 0; round < 100000; ++round) {
+            ::unlink(flip.c_str());
+            if (round % 2 == 0) {
+                if (::symlink(secret.c_str(), flip.c_str()) != 0) {
+                    continue;
+                }
+            } else {
+                const int fd = ::open(flip.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+                static_cast<void>(::write(fd, "[config]\nname1=theirs\n", 22));
+                ::fchmod(fd, 0666);
+                ::close(fd);
+            }
+            ::rename(flip.c_str(), name.c_str());
+        }
+        ::_exit(0);
+    }
+    int refused = 0;
+    for (int i = 0; i < 200; ++i) {
+        refused += !Write("config", "name1", ("mine " + std::to_string(i)).c_str());
+        EXPECT_EQ(Read("config", "name1", "default"), "default");
+    }
+    ::kill(stranger, SIGKILL);
+    ::waitpid(stranger, nullptr, 0);
+    EXPECT_EQ(refused, 200);
+    EXPECT_EQ(ReadBytes(secret), "[config]\nname1=secret\n");
+    EXPECT_EQ(StatOf(secret).st_uid, 0u);
+    EXPECT_EQ(StatOf(secret).st_mode & 07777, 0600u);
 }
 
 TEST(ProfileService, TheFlushCallAndUnusableNamesAreHarmless) {
