@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "settings/Settings.h"
 #include "tests/app/FormFixture.h"
@@ -111,6 +112,27 @@ private slots:
         QCOMPARE(Sorted(f.Rows()),
                  QStringList({QPath(tree + "/rw1.html"), QPath(tree + "/rw2.html")}));
         QVERIFY(f.Dialogs.Errors().isEmpty());
+    }
+
+    // A journal directory another user could have prepared keeps the batch from starting: one
+    // error box names it, and neither the tree nor the window's results change.
+    void AStateDirectoryOfAnotherUserKeepsTheBatchFromStarting() {
+        if (::geteuid() != 0) {
+            QSKIP("needs root, to give a directory away");
+        }
+        TFormFixture f;
+        f.Dir.Write("site/a.html", "$#$\n");
+        f.Dir.Write("earlier/b.html", "$#$\n");
+        f.RunBatch(f.Dir / "earlier");
+        QCOMPARE(f.Rows().size(), 1);
+        std::filesystem::create_directories(f.Dir / "state");
+        QCOMPARE(::chown((f.Dir / "state").c_str(), 65534, 65534), 0);
+        f.RunBatch(f.Dir / "site");
+        QCOMPARE(f.Dialogs.Errors().size(), 1);
+        QVERIFY(f.Dialogs.Errors()[0].startsWith(QStringLiteral("Cannot keep the journal in ") +
+                                                 QPath(f.Dir / "state/zeroraz") + ": "));
+        QCOMPARE(ReadBytes(f.Dir / "site/a.html"), std::string("$#$\n"));
+        QCOMPARE(f.Rows().size(), 1); // the earlier batch's results stand
     }
 
     void AnEmptyChosenTextShowsTheChoosersError() {

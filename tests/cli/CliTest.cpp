@@ -5,6 +5,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -482,6 +483,39 @@ TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
             EXPECT_EQ(ReadBytes(dir / name), bytes) << name;
         }
     }
+}
+
+// A page whose path is longer than the system takes is passed over and reported; the batch goes
+// on. (Such a path is made, and removed, one directory below the other from descriptors.)
+TEST(Cli, APathLongerThanTheSystemTakesIsReportedAndTheBatchGoesOn) {
+    TTempDir dir;
+    dir.Write("site/z.html", "x\n");
+    const std::string directory(250, 'd');
+    const std::string page = std::string(100, 'p') + ".html";
+    std::vector<int> fds = {::open((dir / "site").c_str(), O_RDONLY | O_DIRECTORY)};
+    std::string deep = dir / "site";
+    for (int depth = 0; depth < 16; ++depth) {
+        ASSERT_EQ(::mkdirat(fds.back(), directory.c_str(), 0755), 0);
+        fds.push_back(::openat(fds.back(), directory.c_str(), O_RDONLY | O_DIRECTORY));
+        deep += "/" + directory;
+    }
+    deep += "/" + page;
+    ASSERT_GT(deep.size(), std::size_t{PATH_MAX});
+    const int fd = ::openat(fds.back(), page.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(::write(fd, "x\n", 2), 2);
+    ::close(fd);
+    const TRun run = RunCli(dir, {"-p", "x", "y", "-f", ".html", "site"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "site/z.html\n");
+    EXPECT_EQ(FirstLine(run.Err),
+              "passed over (path too long): site" + deep.substr((dir / "site").size()));
+    EXPECT_EQ(LastLine(run.Err), "1 file written back, 1 passed over");
+    ::unlinkat(fds.back(), page.c_str(), 0);
+    for (std::size_t i = fds.size(); i-- > 1;) {
+        ::close(fds[i]);
+        ::unlinkat(fds[i - 1], directory.c_str(), AT_REMOVEDIR);
+    }
+    ::close(fds[0]);
 }
 
 namespace {
