@@ -21,8 +21,10 @@
 #include "cli/CodePageRules.h"
 #include "cli/CommandLine.h"
 #include "cli/ProgressLine.h"
+#include "cli/ShellQuote.h"
 #include "platform/CodePage.h"
 #include "platform/PathText.h"
+#include "platform/ProfileService.h"
 #include "platform/Signals.h"
 
 namespace {
@@ -80,6 +82,14 @@ int Run(int argc, char** argv) {
         }
     }
     if (TakesSavedRules(line.Pairs, line.Filters)) {
+        // Rules another user could have put there are never obeyed.
+        if (const std::string why = UntrustedProfile(kWindowIniFileName); !why.empty()) {
+            std::fprintf(stderr,
+                         "zeroraz-cli: the rules saved in %s are not used: %s; give them with -p "
+                         "and -f\n",
+                         settingsFile.c_str(), ShellEscapedText(why).c_str());
+            return kExitEndedEarly;
+        }
         std::fprintf(stderr, "rules from %s\n", settingsFile.c_str());
     }
 

@@ -215,3 +215,12 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
     ForgetProfileText();
     return ReplaceFile(entry.Directory.Get(), entry.Name, content, entry.Exists ? &st : nullptr);
 }
+
+std::string UntrustedProfile(std::string_view fileName) {
+    TTrustedEntry entry;
+    TTrustRefusal refusal;
+    if (FindTrustedEntry(ProfilePathOf(fileName), entry, refusal) || refusal.Missing) {
+        return {};
+    }
+    return refusal.Text();
+}

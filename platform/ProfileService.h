@@ -29,3 +29,8 @@ std::size_t GetPrivateProfileStringA(const char* section, const char* key, const
 // section). All three texts null flushes: the text kept is dropped, and it succeeds.
 bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* fileName);
+
+// Why the file fileName, or a directory or link on the way to it, may not be trusted
+// (TrustedPath.h), in words for a message; empty when it may (or is simply missing). Reads
+// and writes treat an untrusted file as missing and as not writable.
+std::string UntrustedProfile(std::string_view fileName);

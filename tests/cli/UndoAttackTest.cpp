@@ -312,3 +312,21 @@ TEST(UndoUnderAttack, TheHistoryShowsNoRawControlCharactersAndNamesEarlierJourna
     EXPECT_EQ(undo.Status, 1);
     EXPECT_TRUE(Contains(undo.Err, "earlier version")) << undo.Err;
 }
+
+// Rules saved in a configuration directory another user could have prepared are never obeyed:
+// the run refuses to take them, and writes nothing.
+TEST(UndoUnderAttack, SavedRulesOfAStrangersDirectoryAreNotObeyed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to give a directory away";
+    }
+    TTempDir dir;
+    dir.Write("site/a.html", "keep me\n");
+    dir.Write("config/zeroraz.ini", "[config]\nname1=keep\nname2=theirs\n");
+    ASSERT_EQ(::chown((dir / "config").c_str(), kStranger, kStranger), 0);
+    const TRun run = RunCli(dir, {"site"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(Contains(run.Err, "are not used: " + (dir / "config") +
+                                      " belongs to another user (uid 65534)"))
+        << run.Err;
+    EXPECT_EQ(ReadBytes(dir / "site/a.html"), "keep me\n");
+}
