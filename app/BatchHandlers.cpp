@@ -9,9 +9,8 @@
 #include <QTreeWidget>
 
 #include "app/Unit1.h"
-#include "batch/JournalSettings.h"
+#include "batch/BatchRun.h"
 #include "batch/JournalStore.h"
-#include "batch/JournalWriter.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/SafeWrite.h"
@@ -71,30 +70,25 @@ void TForm1::SpeedButton3Click() {
         TBatchScope running(FBatchRunning);
         try {
             FRules.Read(RuleEdits());
-            TBatchJournal journal(store,
-                                  NewBatchIndex(directory, TCodePage::FromLocale().Name(),
-                                                RuleFieldTexts(FRules.Rules())),
-                                  ReadJournalLimits(IniFileName));
-            FBatchStep.BeginBatch(&journal);
+            TBatchRunOptions options;
+            options.Journal = &store;
+            options.SettingsFile = IniFileName;
+            FRun = std::make_unique<TBatchRun>(TCodePage::FromLocale(), options, FNoSink);
+            FRun->Begin(directory, FRules.Rules());
             try {
                 DiskScan1.Execute();
             } catch (const EAbort&) {
-                FBatchStep.EndBatch();
-                journal.Close("stopped for the exit");
-                throw;
-            } catch (const Exception& ending) {
-                FBatchStep.EndBatch();
-                journal.Close(ending.Message());
+                FRun->End("stopped for the exit");
                 throw;
             } catch (...) {
-                FBatchStep.EndBatch();
-                journal.Close("failed");
+                FRun->End(EndingOf(std::current_exception()));
                 throw;
             }
-            FBatchStep.EndBatch();
+            FRun->End();
         } catch (...) {
             failure = std::current_exception();
         }
+        FRun.reset();
     }
     FlushResultScroll();
     if (FCloseConfirmed) {
@@ -142,8 +136,11 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::ProcessCurrentFile() {
+    if (!FRun) {
+        return; // no batch runs
+    }
     const TFileReport report =
-        FBatchStep.Rewrite(*FileLines, CurrentFileName, FRules.Pairs(), &FRules.Rules());
+        FRun->Step().Rewrite(*FileLines, CurrentFileName, FRules.Pairs(), &FRules.Rules());
     if (report.Outcome != TFileOutcome::Written) {
         return; // passed over, as every failure inside the pass is: silently
     }

@@ -46,8 +46,7 @@ template <class F> void TForm1::Guard(F&& body) {
 
 TForm1::TForm1(TDialogs& dialogs, TApplicationObject& application, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), FDialogs(dialogs),
-      FApplication(application), FRules(TCodePage::FromLocale()),
-      FBatchStep(TCodePage::FromLocale()) {
+      FApplication(application), FRules(TCodePage::FromLocale()) {
     TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     ui->setupUi(this);
     setWindowTitle(QString::fromUtf8(kAppTitle) + QStringLiteral(" —主页: ") +

@@ -12,6 +12,7 @@
 
 #include "app/RuleEdits.h"
 #include "app/RuleTexts.h"
+#include "batch/BatchRun.h"
 #include "batch/BatchStep.h"
 #include "scan/DiskScan.h"
 
@@ -116,7 +117,12 @@ private:
     TDialogs& FDialogs;
     TApplicationObject& FApplication;
     TRuleTexts FRules;
-    TBatchStep FBatchStep;
+    // The batch that runs, from the Directory button's press to the end of its walk. The
+    // window shows what becomes of each file itself, through its handlers.
+    std::unique_ptr<TBatchRun> FRun;
+    struct TNoSink : TBatchSink {
+        void FileDone(const std::string&, const TFileReport&, const TStringList&) override {}
+    } FNoSink;
     std::vector<std::string> FResultPaths;
     std::vector<int> FAnchoredRightMargins;
     bool FBatchRunning = false;

@@ -1,24 +1,21 @@
 #pragma once
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
-#include "batch/BatchStep.h"
+#include "batch/BatchRun.h"
 #include "batch/JournalStore.h"
 #include "cli/CliErrors.h"
-#include "cli/ParallelFiles.h"
 #include "cli/ProgressLine.h"
 #include "scan/DiskScan.h"
-#include "text/StringList.h"
 
 class TCodePage;
+class TStringList;
 
-// Batches from the command line, each run as the window's Directory button runs one: every
-// file below the directory whose path holds a filter is loaded, the pairs are applied and
-// the file is written back when a search text occurred. A file passed over is reported and
-// counted, and the batch goes on; a file that cannot be read ends it.
-class TCliBatch {
+// Batches from the command line, each run as the window's Directory button runs one (the
+// engine's TBatchRun); this shows them: each file written back listed on the output (or shown
+// as a diff), each file passed over reported, a progress line on a terminal, and the count.
+class TCliBatch : private TBatchSink {
 public:
     struct TOptions {
         TBatchRules Rules;
@@ -38,14 +35,12 @@ public:
         bool Diff = false;
         bool Colour = false;
         const TCodePage* Terminal = nullptr;
-        // How many files are handled at once: 1 handles them one after the other, as the
-        // window does; more read, pass and write them on that many threads, with the same
-        // output in the same order.
+        // How many files are handled at once (TBatchRunOptions::Jobs).
         unsigned Jobs = 1;
-        // Where each batch's journal goes (none when null, and in a dry run) and how many are
-        // kept.
+        // Where each batch's journal goes (none when null, and in a dry run), and the settings
+        // file that tells how many are kept.
         const TJournalStore* Journal = nullptr;
-        TJournalLimits JournalLimits;
+        std::string SettingsFile;
     };
 
     TCliBatch(TOptions options, const TCodePage& codePage);
@@ -56,41 +51,32 @@ public:
     // when memory ran out.
     void Run(const std::string& directory);
 
-    long long WrittenCount() const { return FWrittenCount; }
-    long long PassedOverCount() const { return FPassedOverCount; }
-    long long DamagedCount() const { return FDamagedCount; }
     // The closing line: "12 files written back, 3 passed over" (in a dry run: "would be").
     std::string Summary() const;
 
 private:
-    void FileFound(const std::string& fileName);
-    // A file the walk did not read (a link not followed, a path too long), reported in its
-    // place.
-    void PassOverUnread(const std::string& path, TPassOverReason reason);
-    void StopIfInterrupted();
-    // What became of one file, as the user sees it: listed, shown, reported, counted.
-    void Publish(const TFileReport& report, const std::string& path, const TStringList& lines);
-    bool Decide(TParallelFiles::TPrepared& file);
-    void Deliver(TParallelFiles::TPrepared& file);
+    void DirectoryEntered(const std::string& directory) override;
+    void FileDone(const std::string& path, const TFileReport& report,
+                  const TStringList& lines) override;
+    void WalkEnded() override;
+    int StopRequested() override;
+
     void List(const std::string& path);
     // Whether what was listed went out; the failure of a listing, naming the first path that
     // may not have.
     bool Flushed();
     EBatchEnded ListingFailure(int error) const;
     void ShowDiff(const std::string& path, const TStringList& lines);
+    // A line on Reports, with the progress line out of its way.
+    void Report(const std::string& line);
     void ReportPassedOver(const TFileReport& report, const std::string& path);
 
     TOptions FOptions;
     const TCodePage& FCodePage;
-    TBatchStep FStep;
+    TBatchRun FRun;
     TDiskScan FScan;
-    TStringList FLines;
-    std::unique_ptr<TParallelFiles> FParallel;
     TProgressLine FProgress;
     bool FOutputOnTerminal;
-    long long FWrittenCount = 0;
-    long long FPassedOverCount = 0;
-    long long FDamagedCount = 0;
     bool FJournalFailureTold = false;
     // Paths listed since the output was last flushed, and the first of them.
     static constexpr int kPathsPerFlush = 64;

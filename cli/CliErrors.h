@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/BatchErrors.h"
 #include "platform/Exceptions.h"
 
 // The command line's own failures, beside the system's: bad usage (exit status 2, nothing
@@ -13,15 +14,4 @@ public:
 class EBatchEnded : public Exception {
 public:
     using Exception::Exception;
-};
-
-// SIGINT, SIGTERM or SIGHUP came; the batch stopped between two files. The exit status is the
-// one a shell reports for a program ended by that signal.
-class EInterrupted : public Exception {
-public:
-    explicit EInterrupted(int signal) : Exception("interrupted"), FSignal(signal) {}
-    int Signal() const noexcept { return FSignal; }
-
-private:
-    int FSignal;
 };

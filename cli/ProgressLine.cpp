@@ -6,10 +6,8 @@
 #include <cstring>
 #include <cwchar>
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include "cli/ShellQuote.h"
+#include "platform/Terminal.h"
 
 namespace {
 
@@ -19,14 +17,6 @@ constexpr const char* kEraseLine = "\r\033[K";
 long long NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::size_t TerminalColumns(std::FILE* terminal) {
-    winsize size{};
-    if (::ioctl(::fileno(terminal), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-        return size.ws_col;
-    }
-    return 80;
 }
 
 // The longest start of text that takes fewer than columns cells, so that the cursor never
@@ -44,7 +34,7 @@ std::string FittedTo(const std::string& text, std::size_t columns) {
             state = std::mbstate_t{};
             length = 1;
         } else {
-            width = std::max(0, ::wcwidth(wide));
+            width = DisplayWidth(wide);
         }
         if (used + static_cast<std::size_t>(width) + 1 > columns) {
             break;
@@ -59,8 +49,7 @@ std::string FittedTo(const std::string& text, std::size_t columns) {
 
 bool TProgressLine::IsCapableTerminal(std::FILE* stream) {
     const char* term = std::getenv("TERM");
-    return ::isatty(::fileno(stream)) == 1 && term != nullptr && *term != '\0' &&
-           std::strcmp(term, "dumb") != 0;
+    return IsTerminal(stream) && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
 void TProgressLine::Show(const std::string& text) {

@@ -11,13 +11,12 @@
 
 #include <sys/resource.h>
 
-#include "batch/JournalSettings.h"
 #include "batch/JournalStore.h"
 #include "cli/CliBatch.h"
 #include "cli/CliErrors.h"
 #include "cli/CliRules.h"
 #include "cli/JournalCommands.h"
-#include "cli/ParallelFiles.h"
+#include "batch/ParallelFiles.h"
 #include "cli/CodePageRules.h"
 #include "cli/CommandLine.h"
 #include "cli/ProgressLine.h"
@@ -118,7 +117,7 @@ int Run(int argc, char** argv) {
         }
     }
     options.Journal = journal ? &*journal : nullptr;
-    options.JournalLimits = ReadJournalLimits(kWindowIniFileName);
+    options.SettingsFile = kWindowIniFileName;
     TCliBatch batch(std::move(options), namedPage ? *namedPage : TCodePage::FromLocale());
     int status = kExitDone;
     try {

@@ -9,7 +9,8 @@ std::string WithName(std::string_view pattern, std::string_view name) {
 } // namespace
 
 EFOpenError::EFOpenError(std::string_view fileName, std::string reason)
-    : EStreamError(WithName("Cannot open file ", fileName)), FReason(std::move(reason)) {}
+    : EStreamError(WithName("Cannot open file ", fileName)), FFileName(fileName),
+      FReason(std::move(reason)) {}
 
 EFCreateError::EFCreateError(std::string_view fileName, int error)
     : EStreamError(WithName("Cannot create file ", fileName)), FError(error) {}

@@ -34,9 +34,11 @@ public:
     // reason: why the file could not be read ("Permission denied", "not a regular file"),
     // for a front end that tells more than the message does; empty when unknown.
     explicit EFOpenError(std::string_view fileName, std::string reason = {});
+    const std::string& FileName() const noexcept { return FFileName; }
     const std::string& Reason() const noexcept { return FReason; }
 
 private:
+    std::string FFileName;
     std::string FReason;
 };
 

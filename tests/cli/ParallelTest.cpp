@@ -19,7 +19,7 @@
 #include "batch/JournalStore.h"
 #include "cli/CliBatch.h"
 #include "cli/CliErrors.h"
-#include "cli/ParallelFiles.h"
+#include "batch/ParallelFiles.h"
 #include "platform/FileDescriptor.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -286,7 +286,8 @@ TEST(Parallel, ReadAheadHoldsNoMoreThanItsLimitAndOnePage) {
         },
         [&](TParallelFiles::TPrepared& file) {
             written += file.Report.Outcome == TFileOutcome::Written;
-        });
+        },
+        [] { return 0; });
     const auto directory = std::make_shared<const TFd>(
         ::open((dir / "site").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (std::size_t i = 0; i < std::size(sizes); ++i) {

@@ -47,10 +47,10 @@ public:
     struct TPrepared {
         std::string Path;
         TFileReport Report;
-        // A file that cannot be read: the failure's message and its reason.
+        // A file that cannot be read, and why.
         bool Unreadable = false;
         bool OutOfMemory = false;
-        std::string Message;
+        std::string Reason;
         // What the file was when it was read (device and inode tell which file it is).
         TFileStamp Stamp;
         // The file's lines after the pass, for a file to be written (see keepWritten).
@@ -71,9 +71,13 @@ public:
     using TDecide = std::function<bool(TPrepared& file)>;
     using TPublish = std::function<void(TPrepared& file)>;
 
+    // Asked on any thread between files: a signal's number stops the batch there.
+    using TStopRequested = std::function<int()>;
+
     // keepWritten: a file to be written back (or, in a dry run, shown) keeps its lines.
     TParallelFiles(TBatchStep& step, const TReplacePairs& pairs, unsigned jobs, TLimits limits,
-                   bool keepWritten, TDecide decide, TPublish publish);
+                   bool keepWritten, TDecide decide, TPublish publish,
+                   TStopRequested stopRequested);
     // Stops the workers; a file being written is written whole first.
     ~TParallelFiles();
     TParallelFiles(const TParallelFiles&) = delete;
@@ -147,6 +151,7 @@ private:
     const bool FKeepWritten;
     const TDecide FDecide;
     const TPublish FPublish;
+    const TStopRequested FStopRequested;
 
     std::mutex FLock;
     std::condition_variable FWork;     // a run to prepare or to write, or the end

@@ -1,4 +1,4 @@
-#include "cli/ParallelFiles.h"
+#include "batch/ParallelFiles.h"
 
 #include <algorithm>
 #include <new>
@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
-#include "platform/Signals.h"
 
 namespace {
 
@@ -47,9 +46,11 @@ void GrowDescriptorTable(std::size_t heldFiles) {
 } // namespace
 
 TParallelFiles::TParallelFiles(TBatchStep& step, const TReplacePairs& pairs, unsigned jobs,
-                               TLimits limits, bool keepWritten, TDecide decide, TPublish publish)
+                               TLimits limits, bool keepWritten, TDecide decide, TPublish publish,
+                               TStopRequested stopRequested)
     : FStep(step), FPairs(pairs), FLimits(limits), FKeepWritten(keepWritten),
-      FDecide(std::move(decide)), FPublish(std::move(publish)) {
+      FDecide(std::move(decide)), FPublish(std::move(publish)),
+      FStopRequested(std::move(stopRequested)) {
     GrowDescriptorTable(FLimits.Files);
     // The walking thread is one of the jobs: it reads and writes runs too while it waits, so
     // the batch goes on with fewer workers where the system gives no more threads.
@@ -180,7 +181,7 @@ void TParallelFiles::Prepare(TSlot& slot, TRun& run, bool walking, bool alone) {
     }
     TPrepared& result = slot.Result;
     result.Path = slot.File.Path;
-    if (const int signal = Interruption()) {
+    if (const int signal = FStopRequested()) {
         result.Interrupted = signal; // not read: the batch ends before it
         return;
     }
@@ -205,8 +206,7 @@ void TParallelFiles::Prepare(TSlot& slot, TRun& run, bool walking, bool alone) {
         result.Report = FStep.Prepare(*result.Lines, slot.File.Path, FPairs);
     } catch (const EFOpenError& failure) {
         result.Unreadable = true;
-        result.Message =
-            failure.Message() + (failure.Reason().empty() ? "" : ": " + failure.Reason());
+        result.Reason = failure.Reason();
     } catch (const std::bad_alloc&) {
         result.OutOfMemory = true;
     }
@@ -227,10 +227,10 @@ bool TParallelFiles::DecideAlone(TSlot& slot, TRun& run) {
         return false;
     }
     if (file.Commit && file.Lines) {
-        std::vector<TFileReport> reports =
-            FStep.CommitAll({{file.Lines.get(), &file.Path}}, [] { return Interruption() != 0; });
+        std::vector<TFileReport> reports = FStep.CommitAll(
+            {{file.Lines.get(), &file.Path}}, [this] { return FStopRequested() != 0; });
         if (reports[0].Outcome == TFileOutcome::Stopped) {
-            file.Interrupted = Interruption();
+            file.Interrupted = FStopRequested();
         }
         file.Report = std::move(reports[0]);
     }
@@ -253,10 +253,11 @@ void TParallelFiles::WriteRun(TRun& run) {
         }
     }
     // A signal stops the writing between two files, on every thread.
-    std::vector<TFileReport> reports = FStep.CommitAll(items, [] { return Interruption() != 0; });
+    std::vector<TFileReport> reports =
+        FStep.CommitAll(items, [this] { return FStopRequested() != 0; });
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (reports[i].Outcome == TFileOutcome::Stopped) {
-            files[i]->Interrupted = Interruption();
+            files[i]->Interrupted = FStopRequested();
         }
         files[i]->Report = std::move(reports[i]);
         Release(*files[i]);
