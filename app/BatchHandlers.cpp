@@ -126,7 +126,7 @@ void TForm1::DiskScan1FileFound(TObject*, const std::string& FileName) {
     CurrentFileName = FileName;
     // Not guarded: a file that cannot be read ends the batch.
     TBatchStep::Load(*FileLines,
-                     {FileName, DiskScan1.FoundFileDirectory(), DiskScan1.FoundFileName(),
+                     {FileName, DiskScan1.FoundFileDirectory(), &DiskScan1.FoundFileName(),
                       DiskScan1.FoundFileKind(), DiskScan1.FoundFileDirectoryHandle()});
     ui->Button1->click();
 }

@@ -1,7 +1,5 @@
 #include <memory>
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -55,12 +53,11 @@ int main(int argc, char** argv) {
     // the middle of writing a file.
     CatchInterruptions();
     std::unique_ptr<QSocketNotifier> interruptions;
-    if (InterruptionFd() >= 0) {
-        interruptions = std::make_unique<QSocketNotifier>(InterruptionFd(), QSocketNotifier::Read);
+    if (InterruptionWakeup() != TFileHandle::kInvalid) {
+        interruptions =
+            std::make_unique<QSocketNotifier>(InterruptionWakeup(), QSocketNotifier::Read);
         QObject::connect(interruptions.get(), &QSocketNotifier::activated, [&mainWindow] {
-            char drained[64];
-            while (::read(InterruptionFd(), drained, sizeof drained) > 0) {
-            }
+            DrainInterruptionWakeup();
             mainWindow->InterruptionReceived();
         });
     }

@@ -117,7 +117,7 @@ void TBatchRun::FileFound(TDiskScan& scan, const std::string& path, const TBatch
     }
     // Not guarded: a file that cannot be read ends the batch (EFOpenError).
     const TFileReport report = FStep.Handle(FLines,
-                                            {path, scan.FoundFileDirectory(), scan.FoundFileName(),
+                                            {path, scan.FoundFileDirectory(), &scan.FoundFileName(),
                                              scan.FoundFileKind(), scan.FoundFileDirectoryHandle()},
                                             rules);
     Done(path, report, FLines);

@@ -1,6 +1,5 @@
 #include "batch/BatchStep.h"
 
-#include <cerrno>
 #include <exception>
 #include <new>
 
@@ -22,19 +21,18 @@ TFileReport PassedOver(TPassOverReason reason, std::string message = {}) {
     return Report(TFileOutcome::PassedOver, reason, std::move(message));
 }
 
-// Why the file was refused or could not be written, from the errno of the failure.
-TPassOverReason ReasonOf(int error) {
-    switch (error) {
-    case EACCES:
+// Why the file was refused or could not be written, from the system's error.
+TPassOverReason ReasonOf(const TSystemError& error) {
+    switch (error.Code) {
+    case TErrorCode::AccessDenied:
         return TPassOverReason::ReadOnly;
-    case EROFS:
+    case TErrorCode::ReadOnlyFilesystem:
         return TPassOverReason::ReadOnlyMount;
-    case EPERM:
+    case TErrorCode::NotPermitted:
         return TPassOverReason::Immutable;
-    case ENOSPC:
-    case EDQUOT:
+    case TErrorCode::NoSpace:
         return TPassOverReason::NoSpace;
-    case EFBIG:
+    case TErrorCode::FileTooLarge:
         return TPassOverReason::TooLarge;
     default:
         return TPassOverReason::Failed;
@@ -49,8 +47,8 @@ bool TBatchStep::Matches(std::string_view path, const TFileFilters& filters) {
 
 void TBatchStep::Load(TStringList& lines, const TFoundFile& file) {
     lines.ClearLines();
-    if (file.DirectoryFd >= 0 && file.Name != nullptr) {
-        lines.LoadLinesAt(file.DirectoryFd, file.Name, file.Path, file.Kind, file.DirectoryHandle,
+    if (file.Directory != nullptr && file.Name != nullptr) {
+        lines.LoadLinesAt(*file.Directory, *file.Name, file.Path, file.Kind, file.DirectoryHandle,
                           file.Admission);
     } else {
         lines.LoadLines(file.Path);
@@ -169,7 +167,7 @@ TFileReport TBatchStep::PrepareUnguarded(TStringList& lines, const std::string& 
     }
     if (FDryRun) {
         // What the save would decide before its first byte, as the kernel decides it.
-        if (const int refusal = fromFile ? WriteBackRefusal(loaded) : 0) {
+        if (const TSystemError refusal = fromFile ? WriteBackRefusal(loaded) : TSystemError{}) {
             return PassedOver(ReasonOf(refusal));
         }
     }

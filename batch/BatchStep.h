@@ -62,14 +62,14 @@ struct TFileReport {
 
 // Where the walk found a file: its full path, and where the scanner can tell, the open
 // directory that lists it, its name there and what the listing says it is, so that it is
-// opened without the whole path being looked up again (DirectoryFd -1: open by the path).
+// opened without the whole path being looked up again (no directory: open by the path).
 struct TFoundFile {
     const std::string& Path;
-    int DirectoryFd = -1;
-    const char* Name = nullptr;
+    const TFileHandle* Directory = nullptr;
+    const std::string* Name = nullptr;
     TEntryKind Kind = TEntryKind::Unknown;
     // A descriptor of that directory the loaded file may keep, shared by its files.
-    std::shared_ptr<const TFd> DirectoryHandle = nullptr;
+    std::shared_ptr<const TFileHandle> DirectoryHandle = nullptr;
     // Decides with the file's size whether it is read now (ReadWholeFileAt).
     const TReadAdmission* Admission = nullptr;
 };

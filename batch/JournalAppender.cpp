@@ -1,7 +1,6 @@
 #include "batch/JournalAppender.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/FileWrites.h"
 
@@ -18,7 +17,7 @@ void TJournalAppender::AddNote(TRecordType type, std::uint32_t number, std::stri
     AppendRecord(FNotes, type, number, fields);
 }
 
-bool TJournalAppender::Append(const std::vector<TOutgoing>& records) {
+TSystemError TJournalAppender::Append(const std::vector<TOutgoing>& records) {
     const std::lock_guard<std::mutex> locked(FLock);
     std::string notes;
     {
@@ -37,29 +36,28 @@ bool TJournalAppender::Append(const std::vector<TOutgoing>& records) {
     }
     if (FEnd + size > FAllocated) {
         const std::uint64_t chunk = std::max<std::uint64_t>(size, kAllocationChunk);
-        if (ReserveRoom(FFile.Get(), FEnd, chunk) == 0) {
+        if (!ReserveRoom(FFile, FEnd, chunk)) {
             FAllocated = FEnd + chunk;
         }
     }
-    if (const int error = WriteAllAt(FFile.Get(), FEnd, std::move(pieces))) {
+    if (const TSystemError error = WriteAllAt(FFile, FEnd, std::move(pieces))) {
         // A record cut short is no record: the journal ends where the last whole one did.
-        ResizeFile(FFile.Get(), FEnd);
+        ResizeFile(FFile, FEnd);
         const std::lock_guard<std::mutex> notesLocked(FNotesLock);
         FNotes.insert(0, notes); // ahead of any taken meanwhile
-        errno = error;
-        return false;
+        return error;
     }
     FEnd += size;
-    return true;
+    return {};
 }
 
-bool TJournalAppender::Finish() {
+TSystemError TJournalAppender::Finish() {
     if (!FFile.Valid()) {
-        return true;
+        return {};
     }
-    const bool written = Append({});
+    const TSystemError written = Append({});
     const std::lock_guard<std::mutex> locked(FLock);
-    ResizeFile(FFile.Get(), FEnd);
+    ResizeFile(FFile, FEnd);
     FAllocated = FEnd;
     return written;
 }

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "batch/JournalFormat.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
+#include "platform/SystemError.h"
 
 // Appends records to an open journal file. A record stands whole once Append answers true: a
 // kill loses nothing of it. Short notes (a write ended, nothing was changed) need not stand
@@ -17,15 +18,14 @@ class TJournalAppender {
 public:
     TJournalAppender() = default;
     // Appends to file from end on.
-    TJournalAppender(TFd file, std::uint64_t end) : FFile(std::move(file)), FEnd(end) {}
+    TJournalAppender(TFileHandle file, std::uint64_t end) : FFile(std::move(file)), FEnd(end) {}
     // The same for an appender made without a file, before any other thread uses it.
-    void Start(TFd file, std::uint64_t end) {
+    void Start(TFileHandle file, std::uint64_t end) {
         FFile = std::move(file);
         FEnd = end;
     }
 
     bool Valid() const { return FFile.Valid(); }
-    int Fd() const { return FFile.Get(); }
 
     struct TOutgoing {
         TRecordType Type;
@@ -33,17 +33,17 @@ public:
         std::string_view Fields;
         std::string_view Content;
     };
-    // Appends the records, after the notes that wait, in one write; false when that fails
-    // (errno tells why): then nothing of them stands, and the notes still wait.
-    bool Append(const std::vector<TOutgoing>& records);
+    // Appends the records, after the notes that wait, in one write; the failure, if it fails:
+    // then nothing of them stands, and the notes still wait.
+    TSystemError Append(const std::vector<TOutgoing>& records);
     // A note that waits for the next write.
     void AddNote(TRecordType type, std::uint32_t number, std::string_view fields);
     // Writes the notes that wait, and gives back the room taken ahead; the file stays open.
-    bool Finish();
+    TSystemError Finish();
 
 private:
     std::mutex FLock; // the file and its end
-    TFd FFile;
+    TFileHandle FFile;
     std::uint64_t FEnd = 0;
     std::uint64_t FAllocated = 0;
     // Under a lock of its own, so that a note waits for no other thread's write (FLock first

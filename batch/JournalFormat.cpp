@@ -122,7 +122,8 @@ void AppendRecord(std::string& out, TRecordType type, std::uint32_t number,
 bool TRecordScanner::ContentChecksumMatches(std::uint64_t offset, std::uint64_t length,
                                             std::uint32_t sum) {
     std::string content(static_cast<std::size_t>(length), '\0');
-    return ReadExactlyAt(FFd, offset, content.data(), content.size()) && Checksum(content) == sum;
+    return ReadExactlyAt(FJournal, offset, content.data(), content.size()) &&
+           Checksum(content) == sum;
 }
 
 bool TRecordScanner::RecordAt(std::uint64_t offset, TFoundRecord& record, std::uint64_t& length,
@@ -133,7 +134,7 @@ bool TRecordScanner::RecordAt(std::uint64_t offset, TFoundRecord& record, std::u
         pastEnd = true;
         return false;
     }
-    if (!ReadExactlyAt(FFd, offset, head, sizeof head) ||
+    if (!ReadExactlyAt(FJournal, offset, head, sizeof head) ||
         std::memcmp(head, kMagic, sizeof kMagic) != 0 || !KnownType(head[4])) {
         return false;
     }
@@ -152,7 +153,7 @@ bool TRecordScanner::RecordAt(std::uint64_t offset, TFoundRecord& record, std::u
         return false;
     }
     std::string fields(fieldsSize + kRecordChecksumSize, '\0');
-    if (!ReadExactlyAt(FFd, offset + kRecordHeadSize, fields.data(), fields.size())) {
+    if (!ReadExactlyAt(FJournal, offset + kRecordHeadSize, fields.data(), fields.size())) {
         return false;
     }
     std::string checked(head + sizeof kMagic, sizeof head - sizeof kMagic);
@@ -170,7 +171,7 @@ bool TRecordScanner::RecordAt(std::uint64_t offset, TFoundRecord& record, std::u
     if (FCheckContents) {
         char tail[kRecordChecksumSize];
         record.ContentDamaged =
-            !ReadExactlyAt(FFd, record.ContentOffset + contentSize, tail, sizeof tail) ||
+            !ReadExactlyAt(FJournal, record.ContentOffset + contentSize, tail, sizeof tail) ||
             !ContentChecksumMatches(record.ContentOffset, contentSize,
                                     TFieldReader(std::string_view(tail, sizeof tail)).U32());
     }
@@ -194,7 +195,7 @@ bool TRecordScanner::Next(TFoundRecord& record) {
         while (!found && from < FSize) {
             const std::uint64_t size = std::min<std::uint64_t>(kScanBlock, FSize - from);
             block.resize(static_cast<std::size_t>(size));
-            if (!ReadExactlyAt(FFd, from, block.data(), block.size())) {
+            if (!ReadExactlyAt(FJournal, from, block.data(), block.size())) {
                 break;
             }
             for (std::size_t at = block.find(kMagic[0]); at != std::string::npos;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileHandle.h"
 #include "platform/FileStamp.h"
 
 // How a batch's journal is laid out on disk: a sequence of records, each checked on its own,
@@ -64,8 +65,8 @@ class TRecordScanner {
 public:
     // The journal open as fd, size bytes long. checkContents: each record's content is read
     // and checked too (else only its fields are).
-    TRecordScanner(int fd, std::uint64_t size, bool checkContents)
-        : FFd(fd), FSize(size), FCheckContents(checkContents) {}
+    TRecordScanner(const TFileHandle& journal, std::uint64_t size, bool checkContents)
+        : FJournal(journal), FSize(size), FCheckContents(checkContents) {}
 
     bool Next(TFoundRecord& record);
     // Bytes that were skipped because they did not check out.
@@ -79,7 +80,7 @@ private:
     bool RecordAt(std::uint64_t offset, TFoundRecord& record, std::uint64_t& length, bool& pastEnd);
     bool ContentChecksumMatches(std::uint64_t offset, std::uint64_t length, std::uint32_t sum);
 
-    int FFd;
+    const TFileHandle& FJournal;
     std::uint64_t FSize;
     bool FCheckContents;
     std::uint64_t FAt = 0;

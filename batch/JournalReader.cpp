@@ -1,12 +1,11 @@
 #include "batch/JournalReader.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "batch/JournalFormat.h"
 #include "platform/Exceptions.h"
 #include "platform/FileReads.h"
-#include "platform/FileSize.h"
+#include "platform/FileAccess.h"
 
 namespace {
 
@@ -78,15 +77,17 @@ void ApplyNote(std::map<std::uint32_t, std::size_t>& byNumber, std::vector<TJour
 TJournalReading ReadJournal(const TJournalStore& store, const TBatchIndex& index,
                             bool checkContents) {
     const std::string path = store.JournalPath(index.Id);
-    const TFd fd = store.OpenJournal(index.Id, false);
-    std::uint64_t size = 0;
-    if (!fd.Valid() || !FileSizeOf(fd.Get(), size)) {
-        throw EFOpenError(path, std::strerror(errno));
+    const TFileHandle fd = store.OpenJournal(index.Id, false);
+    TFileInfo info;
+    if (!fd.Valid() || !InfoOf(fd, info)) {
+        const TSystemError error = LastError();
+        throw EFOpenError(path, error.Text(), error);
     }
+    const auto size = static_cast<std::uint64_t>(info.Stamp.Size);
     TJournalReading reading;
     reading.RuleSets[0] = index.Rules;
     std::map<std::uint32_t, std::size_t> byNumber;
-    TRecordScanner scanner(fd.Get(), size, checkContents);
+    TRecordScanner scanner(fd, size, checkContents);
     TFoundRecord record;
     std::uint32_t highest = 0;
     while (scanner.Next(record)) {
@@ -120,11 +121,11 @@ TJournalReading ReadJournal(const TJournalStore& store, const TBatchIndex& index
 
 std::string FormerContent(const TJournalStore& store, const std::string& id,
                           const TJournalEntry& entry) {
-    const TFd fd = store.OpenJournal(id, false);
+    const TFileHandle fd = store.OpenJournal(id, false);
     std::string content(static_cast<std::size_t>(entry.ContentLength), '\0');
-    if (!fd.Valid() ||
-        !ReadExactlyAt(fd.Get(), entry.ContentOffset, content.data(), content.size())) {
-        throw EFOpenError(store.JournalPath(id), std::strerror(errno));
+    if (!fd.Valid() || !ReadExactlyAt(fd, entry.ContentOffset, content.data(), content.size())) {
+        const TSystemError error = LastError();
+        throw EFOpenError(store.JournalPath(id), error.Text(), error);
     }
     return content;
 }

@@ -1,7 +1,6 @@
 #include "batch/JournalStore.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/DirectoryEntries.h"
@@ -49,12 +48,12 @@ std::string TJournalStore::JournalPath(const std::string& id) const {
 
 std::vector<TListedBatch> TJournalStore::List() const {
     std::vector<TListedBatch> batches;
-    for (const std::string& name : ListEntryNames(FDirectory.Get())) {
+    for (const std::string& name : ListEntryNames(FDirectory)) {
         if (!name.ends_with(kIndexSuffix) || name.starts_with('.')) {
             continue;
         }
         std::string text;
-        if (!ReadUserFile(FDirectory.Get(), name, kLargestIndex, text)) {
+        if (!ReadUserFile(FDirectory, name, kLargestIndex, text)) {
             continue; // an index that cannot be read, or may not be trusted, names no batch
         }
         TListedBatch batch;
@@ -73,30 +72,29 @@ std::vector<TListedBatch> TJournalStore::List() const {
     return batches;
 }
 
-TFd TJournalStore::CreateJournal(const std::string& id) const {
-    TFd fd = CreateUserFile(FDirectory.Get(), id + std::string(kJournalSuffix));
-    if (!fd.Valid() || !TryLockFile(fd.Get())) {
-        throw EFCreateError(JournalPath(id), errno);
+TFileHandle TJournalStore::CreateJournal(const std::string& id) const {
+    TFileHandle fd = CreateUserFile(FDirectory, id + std::string(kJournalSuffix));
+    if (!fd.Valid() || !TryLockFile(fd)) {
+        throw EFCreateError(JournalPath(id), LastError());
     }
     return fd;
 }
 
-TFd TJournalStore::OpenJournal(const std::string& id, bool writable) const {
-    return OpenUserFile(FDirectory.Get(), id + std::string(kJournalSuffix), writable);
+TFileHandle TJournalStore::OpenJournal(const std::string& id, bool writable) const {
+    return OpenUserFile(FDirectory, id + std::string(kJournalSuffix), writable);
 }
 
 bool TJournalStore::IsLocked(const std::string& id) const {
-    const TFd fd = OpenJournal(id, false);
-    return fd.Valid() && !TryLockFile(fd.Get());
+    const TFileHandle fd = OpenJournal(id, false);
+    return fd.Valid() && !TryLockFile(fd);
 }
 
 bool TJournalStore::WriteIndex(const TBatchIndex& index) const {
-    return WriteUserFile(FDirectory.Get(), index.Id + std::string(kIndexSuffix),
-                         FormatIndex(index));
+    return WriteUserFile(FDirectory, index.Id + std::string(kIndexSuffix), FormatIndex(index));
 }
 
 void TJournalStore::Prune(const TJournalLimits& limits, const std::string& keep) const {
-    const std::vector<std::string> names = ListEntryNames(FDirectory.Get());
+    const std::vector<std::string> names = ListEntryNames(FDirectory);
     std::vector<std::string> journals;
     for (const std::string& name : names) {
         if (name.ends_with(kJournalSuffix) && !name.starts_with('.')) {
@@ -106,12 +104,12 @@ void TJournalStore::Prune(const TJournalLimits& limits, const std::string& keep)
     // Drops batch id, index first, while holding its journal's lock: a run that wants it
     // (an undo) finds it locked until it is gone. False where it runs.
     auto drop = [&](const std::string& id) {
-        const TFd journal = OpenJournal(id, false);
-        if (journal.Valid() && !TryLockFile(journal.Get())) {
+        const TFileHandle journal = OpenJournal(id, false);
+        if (journal.Valid() && !TryLockFile(journal)) {
             return false;
         }
-        RemoveEntry(FDirectory.Get(), id + std::string(kIndexSuffix));
-        RemoveEntry(FDirectory.Get(), id + std::string(kJournalSuffix));
+        RemoveEntry(FDirectory, id + std::string(kIndexSuffix));
+        RemoveEntry(FDirectory, id + std::string(kJournalSuffix));
         return true;
     };
     const std::vector<TListedBatch> batches = List();
@@ -130,8 +128,8 @@ void TJournalStore::Prune(const TJournalLimits& limits, const std::string& keep)
         if (id == keep) {
             continue;
         }
-        const std::uint64_t size = EntrySize(FDirectory.Get(), id + std::string(kJournalSuffix)) +
-                                   EntrySize(FDirectory.Get(), id + std::string(kIndexSuffix));
+        const std::uint64_t size = EntrySize(FDirectory, id + std::string(kJournalSuffix)) +
+                                   EntrySize(FDirectory, id + std::string(kIndexSuffix));
         if ((kept + 1 > limits.Batches || bytes + size > limits.Bytes) && drop(id)) {
             continue;
         }

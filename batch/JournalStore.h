@@ -6,7 +6,7 @@
 
 #include "batch/JournalIndex.h"
 #include "platform/Exceptions.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
 
 // Where the journals lie: the directory $XDG_STATE_HOME/zeroraz (else
 // ~/.local/state/zeroraz), opened once and trusted only as ssh trusts ~/.ssh (TrustedPath.h),
@@ -56,10 +56,10 @@ public:
     std::vector<TListedBatch> List() const;
 
     // A new journal for batch id, locked for as long as it is open. Raises EFCreateError.
-    TFd CreateJournal(const std::string& id) const;
-    // The journal of batch id, for reading (and, with writable, appending), or an invalid
-    // descriptor with errno set; one that may not be trusted is refused (EPERM).
-    TFd OpenJournal(const std::string& id, bool writable) const;
+    TFileHandle CreateJournal(const std::string& id) const;
+    // The journal of batch id, for reading (and, with writable, appending); invalid when it
+    // cannot be opened (LastError() tells why) or may not be trusted.
+    TFileHandle OpenJournal(const std::string& id, bool writable) const;
     // Whether batch id runs, or is being taken back: its journal is locked.
     bool IsLocked(const std::string& id) const;
 
@@ -72,5 +72,5 @@ public:
 
 private:
     std::string FPath;
-    TFd FDirectory;
+    TFileHandle FDirectory;
 };

@@ -1,12 +1,11 @@
 #include "batch/JournalWriter.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "platform/Checksum.h"
 #include "platform/Directories.h"
 #include "platform/Exceptions.h"
-#include "platform/FileIdentity.h"
+#include "platform/FileAccess.h"
 #include "platform/PathText.h"
 #include "platform/WholeFile.h"
 
@@ -50,7 +49,10 @@ TFileStamp TBatchJournal::RootIdentity(const std::string& root) {
     if (root != FRootPath) {
         FRootPath = root;
         FRootIdentity = {};
-        StampOfPath(root.empty() ? "/" : root, FRootIdentity);
+        TFileInfo info;
+        if (InfoOfPath(root.empty() ? "/" : root, info)) {
+            FRootIdentity = info.Stamp;
+        }
     }
     return FRootIdentity;
 }
@@ -62,7 +64,7 @@ bool TBatchJournal::Open(std::string& why) {
     }
     FTried = true;
     try {
-        TFd file = FStore.CreateJournal(FIndex.Id);
+        TFileHandle file = FStore.CreateJournal(FIndex.Id);
         if (!FStore.WriteIndex(FIndex)) {
             FFailure = "cannot write the index of " + FStore.JournalPath(FIndex.Id);
         } else {
@@ -70,8 +72,7 @@ bool TBatchJournal::Open(std::string& why) {
             FStore.Prune(FLimits, FIndex.Id);
         }
     } catch (const EFCreateError& failure) {
-        FFailure =
-            "cannot make " + FStore.JournalPath(FIndex.Id) + ": " + std::strerror(failure.Error());
+        FFailure = "cannot make " + FStore.JournalPath(FIndex.Id) + ": " + failure.Error().Text();
     }
     why = FFailure;
     return FAppender.Valid();
@@ -114,8 +115,8 @@ std::uint32_t TBatchJournal::RecordBefore(const std::vector<TRecordRequest>& fil
         records.push_back({TRecordType::Before, first + static_cast<std::uint32_t>(i), fields[i],
                            file.Loaded->Bytes});
     }
-    if (!FAppender.Append(records)) {
-        why = std::string("cannot write the journal: ") + std::strerror(errno);
+    if (const TSystemError error = FAppender.Append(records)) {
+        why = "cannot write the journal: " + error.Text();
         FRules = formerRules;
         FRuleSet = formerRuleSet;
         FRuleSets = formerRuleSets;
@@ -127,7 +128,7 @@ std::uint32_t TBatchJournal::RecordBefore(const std::vector<TRecordRequest>& fil
 
 bool TBatchJournal::RecordExchange(std::uint32_t record, const TFileStamp& newFile) {
     const std::string fields = EncodeStamp(newFile);
-    return FAppender.Append({{TRecordType::Exchanged, record, fields, {}}});
+    return !FAppender.Append({{TRecordType::Exchanged, record, fields, {}}});
 }
 
 void TBatchJournal::RecordWritten(std::uint32_t record, const TFileStamp& written) {

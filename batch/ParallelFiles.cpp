@@ -4,12 +4,8 @@
 #include <new>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include "platform/Exceptions.h"
+#include "platform/Processes.h"
 
 namespace {
 
@@ -18,30 +14,10 @@ namespace {
 constexpr std::size_t kRunLength = 128;
 constexpr int kWalkingThread = -1;
 
-// Descriptors a held file may take: its own, its directory's, and one more while it is written.
-constexpr std::size_t kDescriptorsPerFile = 3;
+// Handles a held file may take: its own, its directory's, and one more while it is written.
+constexpr std::size_t kHandlesPerFile = 3;
 // Besides: the walk's directories, the journal, the standard streams.
-constexpr rlim_t kDescriptorsKept = 64;
-
-// In a process with several threads, every growth of the descriptor table waits for the
-// kernel's readers of the old table (milliseconds each time it doubles, which a small tree
-// pays in full). Grown now, while the process has one thread, to what the batch may hold.
-void GrowDescriptorTable(std::size_t heldFiles) {
-    rlim_t highest = static_cast<rlim_t>(heldFiles * kDescriptorsPerFile) + kDescriptorsKept;
-    struct rlimit open;
-    if (::getrlimit(RLIMIT_NOFILE, &open) == 0 && open.rlim_cur != RLIM_INFINITY) {
-        highest = std::min(highest, open.rlim_cur - 1);
-    }
-    const int probe = ::open("/", O_PATH | O_CLOEXEC);
-    if (probe < 0) {
-        return;
-    }
-    const int far = ::fcntl(probe, F_DUPFD_CLOEXEC, static_cast<int>(highest));
-    if (far >= 0) {
-        ::close(far);
-    }
-    ::close(probe);
-}
+constexpr std::size_t kHandlesKept = 64;
 
 } // namespace
 
@@ -51,7 +27,10 @@ TParallelFiles::TParallelFiles(TBatchStep& step, const TReplacePairs& pairs, uns
     : FStep(step), FPairs(pairs), FLimits(limits), FKeepWritten(keepWritten),
       FDecide(std::move(decide)), FPublish(std::move(publish)),
       FStopRequested(std::move(stopRequested)) {
-    GrowDescriptorTable(FLimits.Files);
+    // In a process with several threads, every growth of the table of open files waits for the
+    // kernel's readers of the old table: grown now, while the process has one thread, to what
+    // the batch may hold.
+    GrowHandleTable(FLimits.Files * kHandlesPerFile + kHandlesKept);
     // The walking thread is one of the jobs: it reads and writes runs too while it waits, so
     // the batch goes on with fewer workers where the system gives no more threads.
     for (unsigned i = 1; i < std::max(jobs, 2u); ++i) {
@@ -69,14 +48,11 @@ TParallelFiles::~TParallelFiles() {
 
 TParallelFiles::TLimits TParallelFiles::DefaultLimits(unsigned jobs) {
     std::size_t files = std::max<std::size_t>(256, std::size_t{4} * kRunLength * jobs);
-    // What is held stays well inside the descriptors the process may open.
-    struct rlimit open;
-    if (::getrlimit(RLIMIT_NOFILE, &open) == 0 && open.rlim_cur != RLIM_INFINITY) {
-        const rlim_t room = open.rlim_cur > 2 * kDescriptorsKept
-                                ? (open.rlim_cur - kDescriptorsKept) / kDescriptorsPerFile
-                                : kDescriptorsKept / kDescriptorsPerFile;
-        files = std::min<std::size_t>(files, static_cast<std::size_t>(room));
-    }
+    // What is held stays well inside the handles the process may open.
+    const std::size_t open = RaiseOpenFileLimit();
+    const std::size_t room = open > 2 * kHandlesKept ? (open - kHandlesKept) / kHandlesPerFile
+                                                     : kHandlesKept / kHandlesPerFile;
+    files = std::min(files, room);
     // Runs short enough that every job has some within what may be held.
     const std::size_t run =
         std::clamp<std::size_t>(files / (4 * std::max(jobs, 1u)), 1, kRunLength);
@@ -194,9 +170,8 @@ void TParallelFiles::Prepare(TSlot& slot, TRun& run, bool walking, bool alone) {
     };
     try {
         result.Lines = std::make_unique<TStringList>();
-        TBatchStep::Load(*result.Lines,
-                         {slot.File.Path, slot.File.Directory->Get(), slot.File.Name.c_str(),
-                          slot.File.Kind, slot.File.Directory, &admission});
+        TBatchStep::Load(*result.Lines, {slot.File.Path, slot.File.Directory.get(), &slot.File.Name,
+                                         slot.File.Kind, slot.File.Directory, &admission});
         if (result.Lines->Loaded().Problem == TReadProblem::Deferred) {
             result.Deferred = true;
             result.Lines.reset();
@@ -480,13 +455,4 @@ void TParallelFiles::Finish() {
         }
     });
     Stop();
-}
-
-unsigned AvailableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
-        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
 }

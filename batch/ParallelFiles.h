@@ -38,7 +38,7 @@ public:
 
     struct TFile {
         std::string Path;
-        std::shared_ptr<const TFd> Directory;
+        std::shared_ptr<const TFileHandle> Directory;
         std::string Name;
         TEntryKind Kind;
     };
@@ -167,6 +167,3 @@ private:
     bool FStopping = false;
     std::vector<std::thread> FWorkers;
 };
-
-// How many threads this process may run at once (its CPU affinity), at least one.
-unsigned AvailableProcessors();

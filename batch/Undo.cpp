@@ -1,7 +1,6 @@
 #include "batch/Undo.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -12,9 +11,8 @@
 #include "batch/WrittenContent.h"
 #include "platform/Checksum.h"
 #include "platform/DirectoryEntries.h"
-#include "platform/FileIdentity.h"
+#include "platform/FileAccess.h"
 #include "platform/FileLock.h"
-#include "platform/FileSize.h"
 #include "platform/FollowLink.h"
 #include "platform/PathText.h"
 #include "platform/SafeWrite.h"
@@ -28,46 +26,46 @@ TUndoReport Report(const TJournalEntry& entry, TUndoOutcome outcome, std::string
 }
 
 // Why a write was refused or failed: the system's word for its error where there is one.
-std::string WhyNot(const Exception& failure, int error) {
-    return error != 0 ? std::strerror(error) : failure.Message();
+std::string WhyNot(const Exception& failure, const TSystemError& error) {
+    return error ? error.Text() : failure.Message();
 }
 
 // The directories the batch started from, each opened once, as the batch opened it.
 class TRoots {
 public:
-    // The root of entry, opened, or an invalid descriptor with why it cannot be reached.
-    int Open(const TJournalEntry& entry, std::string& why) {
+    // The root of entry, opened, or nothing, with why it cannot be reached.
+    const TFileHandle* Open(const TJournalEntry& entry, std::string& why) {
         const std::string path =
             entry.RootLength == 0 ? std::string("/") : entry.Path.substr(0, entry.RootLength);
         auto found = FRoots.find(path);
         if (found == FRoots.end()) {
             TRoot root;
-            root.Fd = OpenStartDirectory(path);
-            if (!root.Fd.Valid()) {
-                root.Why = path + ": " + std::strerror(errno);
-            } else if (!StampOfOpenFile(root.Fd.Get(), root.Identity)) {
-                root.Why = path + ": " + std::strerror(errno);
+            root.Fd = OpenDirectory(path);
+            TFileInfo info;
+            if (!root.Fd.Valid() || !InfoOf(root.Fd, info)) {
+                root.Why = path + ": " + LastError().Text();
                 root.Fd.Reset();
             }
+            root.Identity = info.Stamp;
             found = FRoots.emplace(path, std::move(root)).first;
         }
         const TRoot& root = found->second;
         if (!root.Fd.Valid()) {
             why = root.Why;
-            return -1;
+            return nullptr;
         }
         // Another directory under that name (the tree moved, or a disk not mounted there) is
         // not where the batch wrote.
         if (entry.Root.Inode != 0 && !root.Identity.SameFile(entry.Root)) {
             why = path + ": not the directory the batch walked";
-            return -1;
+            return nullptr;
         }
-        return root.Fd.Get();
+        return &root.Fd;
     }
 
 private:
     struct TRoot {
-        TFd Fd;
+        TFileHandle Fd;
         TFileStamp Identity;
         std::string Why;
     };
@@ -76,13 +74,13 @@ private:
 
 // A write cut short while it went through a named temporary file may have left that file
 // behind, under a name no batch processes; it goes with the undo.
-void RemoveLeftTemporaries(int directoryFd, std::string_view name) {
+void RemoveLeftTemporaries(const TFileHandle& directory, std::string_view name) {
     const std::string stem = std::string(kTempFilePrefix) + std::string(name) + ".";
-    for (const std::string& entry : ListEntryNames(directoryFd)) {
+    for (const std::string& entry : ListEntryNames(directory)) {
         // The temporary files of this very name: nothing but their random end follows.
         if (entry.starts_with(stem) && IsTemporaryFileName(entry) &&
             entry.find('.', stem.size()) == std::string::npos) {
-            RemoveEntry(directoryFd, entry);
+            RemoveEntry(directory, entry);
         }
     }
 }
@@ -178,24 +176,26 @@ TUndoReport TUndo::File(const TJournalEntry& entry) {
         return Report(entry, TUndoOutcome::RecordDamaged);
     }
     std::string why;
-    const int root = FRoots.Open(entry, why);
-    if (root < 0) {
+    const TFileHandle* root = FRoots.Open(entry, why);
+    if (root == nullptr) {
         return Report(entry, TUndoOutcome::NotReached, why);
     }
     const std::string_view below =
         std::string_view(entry.Path).substr(std::min(entry.Path.size(), entry.RootLength + 1));
     const TPathParts parts = SplitPath(below);
-    const TFd directory = OpenDirectoryBelow(root, parts.Directory);
+    const TFileHandle directory = OpenDirectoryBelow(*root, parts.Directory);
     if (!directory.Valid()) {
+        const TSystemError error = LastError();
         return Report(entry, TUndoOutcome::NotReached,
-                      errno == ELOOP ? "a link that is not followed" : std::strerror(errno));
+                      error == TErrorCode::TooManyLinks ? "a link that is not followed"
+                                                        : error.Text());
     }
     const std::string name(parts.Name);
     TFileContent now;
     try {
-        now = ReadWholeFileAt(directory.Get(), name.c_str(), entry.Path);
+        now = ReadWholeFileAt(directory, name, entry.Path);
     } catch (const EFOpenError& failure) {
-        return failure.Reason() == std::strerror(ENOENT)
+        return failure.Error() == TErrorCode::NotFound
                    ? Report(entry, TUndoOutcome::Gone)
                    : Report(entry, TUndoOutcome::Failed, failure.Reason());
     }
@@ -231,14 +231,14 @@ TUndoReport TUndo::File(const TJournalEntry& entry) {
     }
     // The undo's own step stands before the file's first byte changes: a kill in the middle
     // leaves the next undo knowing that the file may hold the former bytes in part.
-    if (!FAppender.Append({{TRecordType::UndoBegun, entry.Number, {}, {}}})) {
-        return Report(entry, TUndoOutcome::Failed,
-                      std::string("cannot write the journal: ") + std::strerror(errno));
+    if (const TSystemError error =
+            FAppender.Append({{TRecordType::UndoBegun, entry.Number, {}, {}}})) {
+        return Report(entry, TUndoOutcome::Failed, "cannot write the journal: " + error.Text());
     }
     TWriteObserver observer;
     observer.BeforeExchange = [&](const TFileStamp& made) {
         const std::string fields = EncodeStamp(made);
-        return FAppender.Append({{TRecordType::Exchanged, entry.Number, fields, {}}});
+        return !FAppender.Append({{TRecordType::Exchanged, entry.Number, fields, {}}});
     };
     try {
         WriteFileSafely(entry.Path, former, &now, &observer);
@@ -255,7 +255,7 @@ TUndoReport TUndo::File(const TJournalEntry& entry) {
     }
     FAppender.AddNote(TRecordType::UndoDone, entry.Number, {});
     if (entry.State == TJournalEntry::TState::Begun) {
-        RemoveLeftTemporaries(directory.Get(), parts.Name);
+        RemoveLeftTemporaries(directory, parts.Name);
     }
     return Report(entry, TUndoOutcome::Restored);
 }
@@ -332,12 +332,12 @@ std::string TUndoResult::WhyIncomplete() const {
 
 TUndoResult UndoBatch(const TJournalStore& store, const TBatchIndex& index,
                       const std::function<bool()>& stopBefore) {
-    TFd journal = store.OpenJournal(index.Id, true);
+    TFileHandle journal = store.OpenJournal(index.Id, true);
     if (!journal.Valid()) {
         throw EUndoRefused("cannot open the journal of batch " + index.Id + " (" +
-                           store.JournalPath(index.Id) + "): " + std::strerror(errno));
+                           store.JournalPath(index.Id) + "): " + LastError().Text());
     }
-    if (!TryLockFile(journal.Get())) {
+    if (!TryLockFile(journal)) {
         throw EUndoRefused("batch " + index.Id + " is still running, or being taken back");
     }
     TJournalReading reading;
@@ -347,12 +347,12 @@ TUndoResult UndoBatch(const TJournalStore& store, const TBatchIndex& index,
         throw EUndoRefused("cannot read the journal of batch " + index.Id + ": " +
                            failure.Reason());
     }
-    std::uint64_t end = 0;
-    if (!FileSizeOf(journal.Get(), end)) {
+    TFileInfo info;
+    if (!InfoOf(journal, info)) {
         throw EUndoRefused("cannot read the journal of batch " + index.Id + ": " +
-                           std::strerror(errno));
+                           LastError().Text());
     }
-    TJournalAppender appender(std::move(journal), end);
+    TJournalAppender appender(std::move(journal), static_cast<std::uint64_t>(info.Stamp.Size));
     TUndoResult result;
     result.MissingRecords = reading.Missing.size();
     TUndo undo(store, index, appender, reading);

@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -9,20 +8,18 @@
 #include <optional>
 #include <string>
 
-#include <sys/resource.h>
-
 #include "batch/JournalStore.h"
 #include "cli/CliBatch.h"
 #include "cli/CliErrors.h"
 #include "cli/CliRules.h"
 #include "cli/JournalCommands.h"
-#include "batch/ParallelFiles.h"
 #include "cli/CodePageRules.h"
 #include "cli/CommandLine.h"
 #include "cli/ProgressLine.h"
 #include "cli/ShellQuote.h"
 #include "platform/CodePage.h"
 #include "platform/PathText.h"
+#include "platform/Processes.h"
 #include "platform/ProfileService.h"
 #include "platform/Signals.h"
 
@@ -31,16 +28,6 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitEndedEarly = 1;
 constexpr int kExitUsage = 2;
-
-// Files read ahead on several threads each hold a descriptor: the soft limit on open files
-// goes up to what the system allows this process.
-void RaiseOpenFileLimit() {
-    struct rlimit open;
-    if (::getrlimit(RLIMIT_NOFILE, &open) == 0 && open.rlim_cur < open.rlim_max) {
-        open.rlim_cur = open.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &open);
-    }
-}
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "zeroraz-cli: %s\nRun with --help for usage.\n", message.c_str());
@@ -98,9 +85,6 @@ int Run(int argc, char** argv) {
     options.Progress = TProgressLine::IsCapableTerminal(stderr) ? stderr : nullptr;
     options.Diff = line.Diff;
     options.Jobs = line.Jobs != 0 ? line.Jobs : AvailableProcessors();
-    if (options.Jobs > 1) {
-        RaiseOpenFileLimit();
-    }
     options.Terminal = &TCodePage::FromLocale();
     const char* noColour = std::getenv("NO_COLOR");
     options.Colour =
@@ -146,7 +130,7 @@ int main(int argc, char** argv) {
     CatchInterruptions();
     // A reader of the listing that goes away (| head) ends the batch between two files, as a
     // failed listing does, and never by a signal in the middle of a write on another thread.
-    std::signal(SIGPIPE, SIG_IGN);
+    IgnoreBrokenPipe();
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include <sys/types.h>
-
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
 
 // The directories of the file system by their bytes, as the directory chooser needs them.
 
@@ -16,22 +16,21 @@ std::string CurrentDirectory();
 // empty when it cannot be resolved.
 std::string CanonicalPath(const std::string& path);
 
-// Makes the directory path with every missing directory above it, each new one with mode
-// (less the umask); a relative path is taken below the directory open as at (AT_FDCWD: the
-// current one). Answers whether the directory exists afterwards.
-bool MakeDirectoriesAt(int at, const std::string& path, mode_t mode);
+// Makes the directory at path (an absolute one) with every missing directory above it, each
+// new one with the permissions given (less the umask); a relative path is refused, as where it
+// would be made hangs on wherever the process happens to stand. Answers whether the directory
+// exists afterwards.
+bool MakeDirectories(const std::string& path, std::uint32_t permissions = 0777);
 
-// The same for an absolute path; a relative one is refused, as where it would be made hangs
-// on wherever the process happens to stand.
-bool MakeDirectories(const std::string& path, mode_t mode = 0777);
-
-// Where a path's entry lies: the directory it names the entry in, opened (nothing is opened
-// for a bare name, which lies in the current directory: At is AT_FDCWD then), and the entry's
-// name there (empty for a path that ends in "/").
+// Where a path's entry lies: the directory it names the entry in, opened (the current one for
+// a bare name), and the entry's name there (empty for a path that ends in "/").
 struct TEntryPlace {
-    TFd Directory;
-    int At;
+    TFileHandle Directory;
     std::string Name;
 };
-// False, with errno, when the directory cannot be opened.
+// False, with LastError() set, when the directory cannot be opened.
 bool OpenEntryPlace(std::string_view path, TEntryPlace& place);
+
+// The longest path, in bytes, the system takes; an entry whose path would be longer cannot be
+// reached by it.
+std::size_t LongestPath();

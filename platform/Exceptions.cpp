@@ -8,11 +8,11 @@ std::string WithName(std::string_view pattern, std::string_view name) {
 }
 } // namespace
 
-EFOpenError::EFOpenError(std::string_view fileName, std::string reason)
+EFOpenError::EFOpenError(std::string_view fileName, std::string reason, TSystemError error)
     : EStreamError(WithName("Cannot open file ", fileName)), FFileName(fileName),
-      FReason(std::move(reason)) {}
+      FReason(std::move(reason)), FError(error) {}
 
-EFCreateError::EFCreateError(std::string_view fileName, int error)
+EFCreateError::EFCreateError(std::string_view fileName, TSystemError error)
     : EStreamError(WithName("Cannot create file ", fileName)), FError(error) {}
 
 EStringListError::EStringListError(long long index)

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/FileStamp.h"
+#include "platform/SystemError.h"
 
 // The failure classes of the system. Every class carries a fixed message into which a
 // file name or an index is inserted; callers show or swallow them, never rewrite them.
@@ -31,26 +32,29 @@ public:
 
 class EFOpenError : public EStreamError {
 public:
-    // reason: why the file could not be read ("Permission denied", "not a regular file"),
-    // for a front end that tells more than the message does; empty when unknown.
-    explicit EFOpenError(std::string_view fileName, std::string reason = {});
+    // reason: why the file could not be read ("Permission denied"), for a front end that
+    // tells more than the message does; empty when unknown. error: the system's, where known.
+    explicit EFOpenError(std::string_view fileName, std::string reason = {},
+                         TSystemError error = {});
     const std::string& FileName() const noexcept { return FFileName; }
     const std::string& Reason() const noexcept { return FReason; }
+    const TSystemError& Error() const noexcept { return FError; }
 
 private:
     std::string FFileName;
     std::string FReason;
+    TSystemError FError;
 };
 
-// A file that may not or cannot be written; nothing of it was changed. error: the errno of
-// the refusal where one is known (EACCES, EROFS, EPERM, ...), else 0.
+// A file that may not or cannot be written; nothing of it was changed. error: the system's
+// refusal where one is known (AccessDenied, ReadOnlyFilesystem, NotPermitted, ...).
 class EFCreateError : public EStreamError {
 public:
-    explicit EFCreateError(std::string_view fileName, int error = 0);
-    int Error() const noexcept { return FError; }
+    explicit EFCreateError(std::string_view fileName, TSystemError error = {});
+    const TSystemError& Error() const noexcept { return FError; }
 
 private:
-    int FError;
+    TSystemError FError;
 };
 
 // A file that someone else changed (wrote, grew, replaced, renamed over or deleted) since it
@@ -66,20 +70,21 @@ public:
 };
 
 // A write that failed on the way (no space, the file-size limit, an I/O error); the file
-// keeps its former content. error: the errno of the failure, or 0. Damaged: the former
+// keeps its former content. error: the system's error, where known. Damaged: the former
 // content could not be put back either, and the file was left as Left says, neither old nor
 // new.
 class EWriteError : public EFilerError {
 public:
-    explicit EWriteError(int error = 0) : EFilerError("Stream write error"), FError(error) {}
-    EWriteError(int error, const TFileStamp& left)
+    explicit EWriteError(TSystemError error = {})
+        : EFilerError("Stream write error"), FError(error) {}
+    EWriteError(TSystemError error, const TFileStamp& left)
         : EFilerError("Stream write error"), FError(error), FDamaged(true), FLeft(left) {}
-    int Error() const noexcept { return FError; }
+    const TSystemError& Error() const noexcept { return FError; }
     bool Damaged() const noexcept { return FDamaged; }
     const TFileStamp& Left() const noexcept { return FLeft; }
 
 private:
-    int FError;
+    TSystemError FError;
     bool FDamaged = false;
     TFileStamp FLeft;
 };

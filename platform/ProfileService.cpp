@@ -8,20 +8,18 @@
 #include <mutex>
 #include <optional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/Directories.h"
 #include "platform/Exceptions.h"
+#include "platform/FileAccess.h"
 #include "platform/FileReads.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
 #include "platform/FileStamp.h"
 #include "platform/PathText.h"
 #include "platform/ProfileFormat.h"
 #include "platform/ProgramPaths.h"
 #include "platform/TempFileReplace.h"
 #include "platform/TrustedPath.h"
+#include "platform/Users.h"
 
 namespace {
 
@@ -36,12 +34,6 @@ bool Storable(std::string_view section, std::string_view key, std::string_view v
     return !hasLineBreak(section) && !hasLineBreak(key) && !hasLineBreak(value) &&
            section.find(']') == std::string_view::npos && !key.empty() &&
            key.find('=') == std::string_view::npos && key.front() != '[';
-}
-
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 // A settings file is a few lines; one larger than this is no settings file, and is not read.
@@ -65,43 +57,41 @@ TProfileCache& Cache() {
 
 // The settings file at path, opened for reading, when it is one that may be trusted (see
 // TrustedPath.h) and no larger than any settings file: entry tells where it lies.
-TFd OpenProfile(const std::string& path, TTrustedEntry& entry, struct stat& st) {
+TFileHandle OpenProfile(const std::string& path, TTrustedEntry& entry, TFileInfo& info) {
     TTrustRefusal refusal;
     if (!FindTrustedEntry(path, entry, refusal) || !entry.Exists ||
-        !S_ISREG(entry.Status.st_mode)) {
-        return TFd();
+        entry.Info.Kind != TFileKind::Regular) {
+        return TFileHandle();
     }
-    TFd fd(::openat(entry.Directory.Get(), entry.Name.c_str(),
-                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 ||
-        !StampOf(st).SameFile(StampOf(entry.Status)) ||
-        static_cast<std::size_t>(st.st_size) > kLargestProfile ||
-        !IsTrustedFile(fd.Get(), path, refusal)) {
-        return TFd();
+    TFileHandle file = OpenFileAt(entry.Directory, entry.Name, TAccess::Read);
+    if (!file.Valid() || !InfoOf(file, info) || !info.Stamp.SameFile(entry.Info.Stamp) ||
+        static_cast<std::size_t>(info.Stamp.Size) > kLargestProfile ||
+        !IsTrustedFile(file, path, refusal)) {
+        return TFileHandle();
     }
-    return fd;
+    return file;
 }
 
 // The text of the profile file at path; nothing when it is missing, cannot be read, is not
 // a regular file, may not be trusted or is larger than any settings file.
 std::optional<std::string> ProfileText(const std::string& path) {
     TTrustedEntry entry;
-    struct stat st;
-    const TFd fd = OpenProfile(path, entry, st);
+    TFileInfo info;
+    const TFileHandle fd = OpenProfile(path, entry, info);
     if (!fd.Valid()) {
         return std::nullopt;
     }
     TProfileCache& cache = Cache();
     const std::lock_guard<std::mutex> locked(cache.Lock);
-    if (cache.Valid && cache.Path == path && cache.Stamp == StampOf(st)) {
+    if (cache.Valid && cache.Path == path && cache.Stamp == info.Stamp) {
         return cache.Text;
     }
-    std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    if (!ReadExactlyAt(fd.Get(), 0, text.data(), text.size())) {
+    std::string text(static_cast<std::size_t>(info.Stamp.Size), '\0');
+    if (!ReadExactlyAt(fd, 0, text.data(), text.size())) {
         return std::nullopt; // a read error, or the file shrank: not kept
     }
     cache.Path = path;
-    cache.Stamp = StampOf(st);
+    cache.Stamp = info.Stamp;
     cache.Text = text;
     cache.Valid = true;
     return text;
@@ -117,19 +107,18 @@ void ForgetProfileText() {
 // directory directoryFd: the old file, where there is one, must still be the one read
 // (replaced); the new one keeps its owner and mode. Only root may give a file away; for anyone
 // else the rewritten file simply stays their own.
-bool ReplaceFile(int directoryFd, const std::string& name, std::string_view content,
-                 const struct stat* old) {
+bool ReplaceFile(const TFileHandle& directory, const std::string& name, std::string_view content,
+                 const TFileInfo* old) {
     TTempReplace how;
     if (old == nullptr) {
         how.Mode = TReplaceMode::NoReplace;
-        return ReplaceThroughTemporary(directoryFd, name, content,
-                                       {::geteuid(), ::getegid(), NewFileMode(), false},
+        return ReplaceThroughTemporary(directory, name, content,
+                                       {CurrentUser(), CurrentGroup(), NewFilePermissions(), false},
                                        how) == TTempReplaceResult::Done;
     }
-    const TFileStamp replaced = StampOf(*old);
-    how.Replaced = &replaced;
-    return ReplaceThroughTemporary(directoryFd, name, content,
-                                   {old->st_uid, old->st_gid, old->st_mode, false},
+    how.Replaced = &old->Stamp;
+    return ReplaceThroughTemporary(directory, name, content,
+                                   {old->Owner, old->Group, old->Permissions, false},
                                    how) == TTempReplaceResult::Done;
 }
 
@@ -180,7 +169,7 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
     // below the current one; it is the user's alone, and every step to it must be trusted.
     TTrustRefusal refusal;
     if (IsBareName(fileName)) {
-        TFd made;
+        TFileHandle made;
         if (!OpenTrustedDirectory(ConfigurationDirectory(), true, made, refusal)) {
             return false;
         }
@@ -190,21 +179,21 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
         return false;
     }
     std::string old;
-    struct stat st;
+    TFileInfo info;
     if (entry.Exists) {
         // What is too large to be a settings file, or not a file that may be written, is left
         // alone, not replaced by one.
-        if (!S_ISREG(entry.Status.st_mode) || (entry.Status.st_mode & 0222) == 0) {
+        if (entry.Info.Kind != TFileKind::Regular || IsReadOnly(entry.Info)) {
             return false;
         }
-        const TFd fd = OpenProfile(path, entry, st);
-        if (!fd.Valid()) {
+        const TFileHandle file = OpenProfile(path, entry, info);
+        if (!file.Valid()) {
             return false;
         }
-        old.resize(static_cast<std::size_t>(st.st_size));
-        struct stat after;
-        if (!ReadExactlyAt(fd.Get(), 0, old.data(), old.size()) || ::fstat(fd.Get(), &after) != 0 ||
-            StampOf(after) != StampOf(st)) {
+        old.resize(static_cast<std::size_t>(info.Stamp.Size));
+        TFileInfo after;
+        if (!ReadExactlyAt(file, 0, old.data(), old.size()) || !InfoOf(file, after) ||
+            after.Stamp != info.Stamp) {
             return false; // changed while read: what was read is not the whole file
         }
     }
@@ -213,7 +202,7 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
         return true;
     }
     ForgetProfileText();
-    return ReplaceFile(entry.Directory.Get(), entry.Name, content, entry.Exists ? &st : nullptr);
+    return ReplaceFile(entry.Directory, entry.Name, content, entry.Exists ? &info : nullptr);
 }
 
 std::string UntrustedProfile(std::string_view fileName) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/FileStamp.h"
+#include "platform/SystemError.h"
 #include "platform/TempFileReplace.h"
 #include "platform/WholeFile.h"
 #include "platform/WriteFaults.h"
@@ -21,7 +22,7 @@
 //
 // Raises EFCreateError when the file is read-only, not a regular file or cannot be opened
 // for writing (nothing is touched), EWriteError when there is no room for the new content
-// or the write fails (the former content is back); both carry the errno of the failure.
+// or the write fails (the former content is back); both carry the system's error.
 // Answers the stamp of the file that now holds the content (which file it is, and its new
 // size; its times are not looked at again): a new file where it was put in place of the old
 // one.
@@ -42,8 +43,8 @@ TFileStamp WriteFileSafely(const std::string& path, std::string_view content,
                            const TFileContent* loaded = nullptr,
                            const TWriteObserver* observer = nullptr);
 
-// What a write-back of loaded would answer before its first byte, without writing: 0 when
-// this user may write the file as the kernel decides it (a read-only mount, an immutable
-// file refuse even root), else the errno of the refusal; EACCES also for a file none of
+// What a write-back of loaded would answer before its first byte, without writing: nothing
+// when this user may write the file as the system decides it (a read-only mount, an
+// immutable file refuse even root), else the refusal; AccessDenied also for a file none of
 // whose write bits is set.
-int WriteBackRefusal(const TFileContent& loaded);
+TSystemError WriteBackRefusal(const TFileContent& loaded);

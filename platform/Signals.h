@@ -1,6 +1,8 @@
 #pragma once
 
-#include <csignal>
+#include <cstdint>
+
+#include "platform/FileHandle.h"
 
 // The signals that ask a program to end (SIGINT from Ctrl-C, SIGTERM, SIGHUP) never cut a
 // file in half: while a file is written back they are held, and acted on once it is whole.
@@ -14,8 +16,11 @@ public:
     TInterruptionsHeld(const TInterruptionsHeld&) = delete;
     TInterruptionsHeld& operator=(const TInterruptionsHeld&) = delete;
 
+    // Room for what was held before, as the system keeps it.
+    using TFormer = unsigned char[128];
+
 private:
-    sigset_t FFormer;
+    alignas(8) TFormer FFormer;
 };
 
 // From now on SIGINT, SIGTERM and SIGHUP end nothing by themselves: each is recorded, for the
@@ -28,8 +33,11 @@ void CatchInterruptions();
 // The first such signal caught, 0 while there has been none.
 int Interruption();
 
-// A descriptor that turns readable when a signal is caught; -1 before CatchInterruptions.
-int InterruptionFd();
+// A handle that turns readable when a signal is caught, for an event loop to watch; invalid
+// (TFileHandle::kInvalid) before CatchInterruptions.
+TFileHandle::TNative InterruptionWakeup();
+// Empties that handle of what made it readable, so that the loop is woken again by the next.
+void DrainInterruptionWakeup();
 
 // The exit status a shell reports for a program ended by signal: 128 and its number.
 constexpr int InterruptedExitStatus(int signal) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include <sys/types.h>
-
+#include "platform/FileHandle.h"
+#include "platform/FileInfo.h"
 #include "platform/FileStamp.h"
 
 // The prefix of the temporary files made beside a file that is replaced through one. Such a
@@ -17,9 +17,9 @@ bool IsTemporaryFileName(std::string_view name);
 
 // Who the new file belongs to and its mode bits.
 struct TReplacementOwner {
-    uid_t Uid;
-    gid_t Gid;
-    mode_t Mode;
+    TUserId Uid;
+    TGroupId Gid;
+    std::uint32_t Mode; // the permission bits
     // Whether the owner must be kept: when it cannot be given, nothing is replaced. Otherwise
     // a file that cannot be given away stays its writer's own.
     bool OwnerRequired;
@@ -49,12 +49,11 @@ struct TTempReplace {
     std::function<bool(const TFileStamp& made)> BeforePut;
 };
 
-// Writes content to a new file in the directory of name (relative to directoryFd, AT_FDCWD:
-// the current directory), unnamed while it is written where the filesystem allows, then puts
-// it in place of name in one step, so that name holds either its old content or the whole
-// new one, and a process killed on the way leaves no temporary file behind. written receives
-// the new file's stamp.
-TTempReplaceResult ReplaceThroughTemporary(int directoryFd, const std::string& name,
+// Writes content to a new file in the open directory, unnamed while it is written where the
+// filesystem allows, then puts it in place of the entry name there in one step, so that name holds
+// either its old content or the whole new one, and a process killed on the way leaves no temporary
+// file behind. written receives the new file's stamp.
+TTempReplaceResult ReplaceThroughTemporary(const TFileHandle& directory, const std::string& name,
                                            std::string_view content, const TReplacementOwner& owner,
                                            const TTempReplace& how = {},
                                            TFileStamp* written = nullptr);

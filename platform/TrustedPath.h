@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include <sys/stat.h>
-
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
+#include "platform/FileInfo.h"
 
 // The program's own state and settings (the journal, the settings file) are trusted only as
 // ssh trusts ~/.ssh: every directory from the root down to them, every link on the way and the
@@ -26,21 +25,21 @@ struct TTrustRefusal {
 };
 
 // The place of an entry reached through trusted directories and links only: the directory
-// that lists it (opened), its name there, and, when it exists, its status (of the entry
-// itself, never followed further: a link at the end has been followed already).
+// that lists it (opened), its name there, and, when it exists, what it is (the entry itself,
+// never followed further: a link at the end has been followed already).
 struct TTrustedEntry {
-    TFd Directory;
+    TFileHandle Directory;
     std::string DirectoryPath; // the directory as reached, for messages
     std::string Name;
     bool Exists = false;
-    struct stat Status {};
+    TFileInfo Info;
 };
 
 // Opens the directory at path (a relative one below the current directory) with every
 // directory and link on the way trusted; with create, missing directories are made (mode 0700,
 // the user's alone). False, with refusal filled, when a step is not trusted, does not exist
 // (without create) or cannot be opened.
-bool OpenTrustedDirectory(const std::string& path, bool create, TFd& directory,
+bool OpenTrustedDirectory(const std::string& path, bool create, TFileHandle& directory,
                           TTrustRefusal& refusal);
 
 // Finds the entry at path the same way: its directory must be trusted, and a link at the end
@@ -50,6 +49,6 @@ bool OpenTrustedDirectory(const std::string& path, bool create, TFd& directory,
 // a missing entry in a trusted directory is no refusal (Exists is false).
 bool FindTrustedEntry(const std::string& path, TTrustedEntry& entry, TTrustRefusal& refusal);
 
-// Whether the open file fd may be trusted as the program's own state: a regular file of the
+// Whether the open file may be trusted as the program's own state: a regular file of the
 // user's (or root's) that no other user may write. False, with refusal filled for path.
-bool IsTrustedFile(int fd, const std::string& path, TTrustRefusal& refusal);
+bool IsTrustedFile(const TFileHandle& file, const std::string& path, TTrustRefusal& refusal);

@@ -1,46 +1,39 @@
 #include "platform/UserFiles.h"
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "platform/FileAccess.h"
 #include "platform/FileReads.h"
 #include "platform/TempFileReplace.h"
 #include "platform/TrustedPath.h"
+#include "platform/Users.h"
 
-TFd OpenUserFile(int directoryFd, const std::string& name, bool writable) {
-    TFd fd(
-        ::openat(directoryFd, name.c_str(),
-                 (writable ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+TFileHandle OpenUserFile(const TFileHandle& directory, const std::string& name, bool writable) {
+    TFileHandle file = OpenFileAt(directory, name, writable ? TAccess::ReadWrite : TAccess::Read);
     TTrustRefusal refusal;
-    if (fd.Valid() && !IsTrustedFile(fd.Get(), name, refusal)) {
-        fd.Reset();
-        errno = EPERM;
+    if (file.Valid() && !IsTrustedFile(file, name, refusal)) {
+        file.Reset();
     }
-    return fd;
+    return file;
 }
 
-bool ReadUserFile(int directoryFd, const std::string& name, std::uint64_t maxSize,
+bool ReadUserFile(const TFileHandle& directory, const std::string& name, std::uint64_t maxSize,
                   std::string& text) {
-    const TFd fd = OpenUserFile(directoryFd, name, false);
-    struct stat st;
-    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 ||
-        static_cast<std::uint64_t>(st.st_size) > maxSize) {
+    const TFileHandle file = OpenUserFile(directory, name, false);
+    TFileInfo info;
+    if (!file.Valid() || !InfoOf(file, info) ||
+        static_cast<std::uint64_t>(info.Stamp.Size) > maxSize) {
         return false;
     }
-    text.resize(static_cast<std::size_t>(st.st_size));
-    return ReadExactlyAt(fd.Get(), 0, text.data(), text.size());
+    text.resize(static_cast<std::size_t>(info.Stamp.Size));
+    return ReadExactlyAt(file, 0, text.data(), text.size());
 }
 
-TFd CreateUserFile(int directoryFd, const std::string& name) {
-    return TFd(::openat(directoryFd, name.c_str(),
-                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+TFileHandle CreateUserFile(const TFileHandle& directory, const std::string& name) {
+    return CreateFileAt(directory, name, 0600);
 }
 
-bool WriteUserFile(int directoryFd, const std::string& name, std::string_view content) {
-    return ReplaceThroughTemporary(directoryFd, name, content,
-                                   {::geteuid(), ::getegid(), 0600, false}) ==
+bool WriteUserFile(const TFileHandle& directory, const std::string& name,
+                   std::string_view content) {
+    return ReplaceThroughTemporary(directory, name, content,
+                                   {CurrentUser(), CurrentGroup(), 0600, false}) ==
            TTempReplaceResult::Done;
 }

@@ -6,19 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include <sys/types.h>
-
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
+#include "platform/FileInfo.h"
 #include "platform/FileStamp.h"
-
-// What a directory listing says an entry is, so that nothing but a regular file is ever
-// opened for reading: a device node, FIFO or socket is refused from its type alone.
-enum class TEntryKind {
-    Unknown, // the listing does not say: looked up before anything is opened
-    Regular,
-    Link, // a symbolic link: what it points to decides
-    Other,
-};
 
 // Why a file was read but must not be written back, or was not read at all.
 enum class TReadProblem {
@@ -39,16 +29,16 @@ using TReadAdmission = std::function<bool(std::uint64_t size)>;
 struct TFileContent {
     std::string Bytes;
     TFileStamp Stamp;
-    // The file's mode bits and owner when it was read.
+    // The file's permission bits and owner when it was read.
     std::uint32_t Mode = 0;
-    uid_t Owner = 0;
+    TUserId Owner = 0;
     TReadProblem Problem = TReadProblem::None;
 
     // The path the file was read as, the descriptor that read it, and the directory that
     // lists it with the file's name there; ViaLink when that name is a symbolic link to it.
     std::string Path;
-    TFd File;
-    std::shared_ptr<const TFd> Directory;
+    TFileHandle File;
+    std::shared_ptr<const TFileHandle> Directory;
     std::string Name;
     bool ViaLink = false;
     // Whether nobody but the user reading and root could change the names in that directory
@@ -62,20 +52,20 @@ struct TFileContent {
 // than half the machine's memory, is not read (the content tells why).
 TFileContent ReadWholeFile(const std::string& path);
 
-// The same for the entry name in the open directory directoryFd, which the listing says is
-// of kind (one listed as neither a file nor a link is passed over unopened); path names the
-// file in the error. Whatever the name has become since it was listed, nothing but a regular file
+// The same for the entry name in the open directory, which the listing says is of kind (one
+// listed as neither a file nor a link is passed over unopened); path names the file in the
+// error. Whatever the name has become since it was listed, nothing but a regular file
 // is opened. A symbolic link is followed only as FollowLink allows: every link on the way
 // belongs to the user reading or to the owner of what it points to, and the chain does not
 // end on a kernel pseudo-filesystem; otherwise the content comes back empty, with the
 // problem LinkNotFollowed, so that a link planted by another user cannot lead a batch to
 // someone else's file.
-// directoryHandle, when given, is a descriptor of that same directory for the content to keep
-// (one for all the files of a directory); otherwise one is made.
-// admission, when given, decides whether the file is read now.
-TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::string& path,
-                             TEntryKind kind = TEntryKind::Unknown,
-                             std::shared_ptr<const TFd> directoryHandle = nullptr,
+// directoryHandle, when given, is a handle of that same directory for the content to keep
+// (one for all the files of a directory); otherwise one is made. admission, when given,
+// decides whether the file is read now.
+TFileContent ReadWholeFileAt(const TFileHandle& directory, const std::string& name,
+                             const std::string& path, TEntryKind kind = TEntryKind::Unknown,
+                             std::shared_ptr<const TFileHandle> directoryHandle = nullptr,
                              const TReadAdmission* admission = nullptr);
 
 // Whether the file at path exists and none of its write bits is set: such a file is

@@ -1,29 +1,26 @@
 #include "scan/DiskScan.h"
 
-#include <climits>
 #include <optional>
 #include <set>
 #include <utility>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "platform/FileDescriptor.h"
+#include "platform/Directories.h"
+#include "platform/DirectoryReader.h"
+#include "platform/FileAccess.h"
+#include "platform/FileHandle.h"
+#include "platform/FixedDrives.h"
 #include "platform/FollowLink.h"
 #include "platform/PathText.h"
 #include "platform/PseudoFilesystems.h"
-#include "scan/FixedDrives.h"
 
 // The state of one walk; every Execute has its own, so nothing a handler starts can
 // disturb a walk in progress.
 struct TDiskScan::TWalk {
     // Every directory entered so far, as device and inode: none is entered twice, however
     // many links lead to it.
-    std::set<std::pair<dev_t, ino_t>> Entered;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> Entered;
     // While a drive is walked: the device the walk does not leave.
-    std::optional<dev_t> Device;
+    std::optional<std::uint64_t> Device;
 };
 
 namespace {
@@ -32,13 +29,14 @@ namespace {
 // event runs, and puts back what was there before (an event may start a walk of its own).
 class TFoundFileScope {
 public:
-    using THandle = std::shared_ptr<const TFd>;
-    TFoundFileScope(int& directory, const char*& name, TEntryKind& kind, THandle*& handle, int fd,
-                    const char* entryName, TEntryKind entryKind, THandle& directoryHandle)
+    using THandle = std::shared_ptr<const TFileHandle>;
+    TFoundFileScope(const TFileHandle*& directory, const std::string*& name, TEntryKind& kind,
+                    THandle*& handle, const TFileHandle& entryDirectory,
+                    const std::string& entryName, TEntryKind entryKind, THandle& directoryHandle)
         : FDirectory(directory), FName(name), FKind(kind), FHandle(handle),
           FOldDirectory(directory), FOldName(name), FOldKind(kind), FOldHandle(handle) {
-        FDirectory = fd;
-        FName = entryName;
+        FDirectory = &entryDirectory;
+        FName = &entryName;
         FKind = entryKind;
         FHandle = &directoryHandle;
     }
@@ -52,44 +50,17 @@ public:
     TFoundFileScope& operator=(const TFoundFileScope&) = delete;
 
 private:
-    int& FDirectory;
-    const char*& FName;
+    const TFileHandle*& FDirectory;
+    const std::string*& FName;
     TEntryKind& FKind;
     THandle*& FHandle;
-    int FOldDirectory;
-    const char* FOldName;
+    const TFileHandle* FOldDirectory;
+    const std::string* FOldName;
     TEntryKind FOldKind;
     THandle* FOldHandle;
 };
 
-constexpr std::size_t kMaxPathLength = PATH_MAX - 1;
-constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
-
-// What an entry is, from the listing where it tells, else from its own status (a link is
-// not followed for this).
-TEntryKind KindOf(int fd, const dirent& entry, bool& isDirectory) {
-    unsigned char type = entry.d_type;
-    if (type == DT_UNKNOWN) {
-        struct stat st;
-        if (::fstatat(fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            type = S_ISDIR(st.st_mode)   ? DT_DIR
-                   : S_ISREG(st.st_mode) ? DT_REG
-                   : S_ISLNK(st.st_mode) ? DT_LNK
-                                         : DT_FIFO;
-        }
-    }
-    isDirectory = type == DT_DIR;
-    switch (type) {
-    case DT_REG:
-        return TEntryKind::Regular;
-    case DT_LNK:
-        return TEntryKind::Link;
-    case DT_UNKNOWN:
-        return TEntryKind::Unknown;
-    default:
-        return TEntryKind::Other;
-    }
-}
+const std::string kNoName;
 
 } // namespace
 
@@ -100,7 +71,7 @@ bool TDiskScan::Execute() {
         ScanFixedDrives(walk);
     } else {
         // The start is the user's own choice: a link there is followed.
-        ScanDirectory(walk, start, TFd(::open(start.c_str(), kDirectoryFlags)));
+        ScanDirectory(walk, start, OpenDirectory(start));
     }
     if (OnScanFinish) {
         OnScanFinish(this);
@@ -108,12 +79,16 @@ bool TDiskScan::Execute() {
     return true;
 }
 
-std::shared_ptr<const TFd> TDiskScan::FoundFileDirectoryHandle() {
+const std::string& TDiskScan::FoundFileName() const {
+    return FFoundName != nullptr ? *FFoundName : kNoName;
+}
+
+std::shared_ptr<const TFileHandle> TDiskScan::FoundFileDirectoryHandle() {
     if (FFoundHandle == nullptr) {
         return nullptr;
     }
     if (!*FFoundHandle) {
-        *FFoundHandle = std::make_shared<const TFd>(::fcntl(FFoundDirectory, F_DUPFD_CLOEXEC, 0));
+        *FFoundHandle = std::make_shared<const TFileHandle>(DuplicateHandle(*FFoundDirectory));
     }
     return *FFoundHandle;
 }
@@ -126,22 +101,24 @@ void TDiskScan::DoDirFound(const std::string& Directory) {
 
 void TDiskScan::ScanFixedDrives(TWalk& walk) {
     for (const std::string& root : FixedDriveRoots()) {
-        TFd fd(::open(root.c_str(), kDirectoryFlags));
-        struct stat st;
-        if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) {
+        TFileHandle drive = OpenDirectory(root);
+        TFileInfo info;
+        if (!drive.Valid() || !InfoOf(drive, info)) {
             continue;
         }
-        walk.Device = st.st_dev;
-        ScanDirectory(walk, root, std::move(fd));
+        walk.Device = info.Stamp.Device;
+        ScanDirectory(walk, root, std::move(drive));
     }
     walk.Device.reset();
 }
 
-bool TDiskScan::OpenSubdirectory(const TWalk& walk, int fd, const char* name, TFollowedLink* link,
-                                 const std::string& path, dev_t parentDevice, TFd& sub) {
+bool TDiskScan::OpenSubdirectory(const TWalk& walk, const TFileHandle& directory,
+                                 const std::string& name, TFollowedLink* link,
+                                 const std::string& path, std::uint64_t parentDevice,
+                                 TFileHandle& sub) {
     if (link == nullptr) {
         // A directory that was listed as one is never opened through a link put in its place.
-        sub.Reset(::openat(fd, name, kDirectoryFlags | O_NOFOLLOW));
+        sub = OpenDirectoryAt(directory, name);
     } else if (link->Verdict == TLinkVerdict::NotFollowed) {
         if (OnLinkNotFollowed) {
             OnLinkNotFollowed(this, path);
@@ -149,70 +126,60 @@ bool TDiskScan::OpenSubdirectory(const TWalk& walk, int fd, const char* name, TF
         return false;
     } else {
         // The very directory the link was judged to lead to, not a name looked up again.
-        sub.Reset(::openat(link->Handle.Get(), ".", kDirectoryFlags));
+        sub = OpenDirectoryAt(link->Handle, ".");
     }
-    struct stat st;
-    if (!sub.Valid() || ::fstat(sub.Get(), &st) != 0) {
+    TFileInfo info;
+    if (!sub.Valid() || !InfoOf(sub, info)) {
         sub.Reset();
         return true; // cannot be listed: reported, with no entries
     }
-    if (walk.Device && st.st_dev != *walk.Device) {
+    if (walk.Device && info.Stamp.Device != *walk.Device) {
         return false; // another filesystem mounted here: walked on its own, if at all
     }
     // A kernel pseudo-filesystem mounted below (proc, sysfs, ...) holds no pages, only files
     // whose reading has effects or never ends.
-    return st.st_dev == parentDevice || !IsPseudoFilesystem(sub.Get());
+    return info.Stamp.Device == parentDevice || !IsPseudoFilesystem(sub);
 }
 
-void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, TFd fd) {
+void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, TFileHandle opened) {
     DoDirFound(directory);
     if (ProcessMessages) {
         ProcessMessages();
     }
-    struct stat self;
-    if (!fd.Valid() || ::fstat(fd.Get(), &self) != 0 ||
-        !walk.Entered.emplace(self.st_dev, self.st_ino).second) {
+    TFileInfo self;
+    if (!opened.Valid() || !InfoOf(opened, self) ||
+        !walk.Entered.emplace(self.Stamp.Device, self.Stamp.Inode).second) {
         return; // cannot be listed, or entered before (a link back up the walk, or a second
                 // link to one directory): reported, not entered again
     }
-    DIR* dir = ::fdopendir(fd.Get());
-    if (dir == nullptr) {
-        return;
-    }
-    const int dirFd = fd.Get();
-    // The listing owns the descriptor from now on.
-    struct TListing {
-        DIR* Dir;
-        ~TListing() { ::closedir(Dir); }
-    } listing{dir};
-    static_cast<void>(fd.Release());
-
-    std::shared_ptr<const TFd> handle; // made when a handler first asks for one
+    TDirectoryReader listing(std::move(opened));
+    const TFileHandle& listed = listing.Directory();
+    std::shared_ptr<const TFileHandle> handle; // made when a handler first asks for one
     const std::string prefix = DirectoryPrefix(directory);
+    const std::size_t longest = LongestPath();
     std::string path;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* entryName = entry->d_name;
-        bool isDirectory = false;
-        TEntryKind kind = KindOf(dirFd, *entry, isDirectory);
+    TDirectoryEntry entry;
+    while (listing.Next(entry)) {
+        bool isDirectory = entry.IsDirectory;
         std::optional<TFollowedLink> link;
-        if (kind == TEntryKind::Link) {
+        if (entry.Kind == TEntryKind::Link) {
             // A link counts as what it points to, one refused as what it would lead to where
             // that is known; a dangling one is a file.
-            link.emplace(FollowLink(dirFd, entryName));
-            isDirectory = link->Verdict != TLinkVerdict::Failed && S_ISDIR(link->Status.st_mode);
+            link.emplace(FollowLink(listed, entry.Name));
+            isDirectory =
+                link->Verdict != TLinkVerdict::Failed && link->Info.Kind == TFileKind::Directory;
             if (!isDirectory) {
                 link.reset();
             }
         }
-        if (isDirectory && entryName[0] == '.') {
+        if (isDirectory && entry.Name.front() == '.') {
             continue;
         }
         if (!isDirectory && !OnFileFound) {
             continue;
         }
-        const std::size_t nameLength = std::char_traits<char>::length(entryName);
-        path.assign(prefix).append(entryName, nameLength);
-        if (path.size() > kMaxPathLength) {
+        path.assign(prefix).append(entry.Name);
+        if (path.size() > longest) {
             // Longer than any path the system takes: passed over, never the end of the walk.
             if (OnPathTooLong) {
                 OnPathTooLong(this, path);
@@ -221,13 +188,13 @@ void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, TFd fd)
         }
         if (!isDirectory) {
             const TFoundFileScope found(FFoundDirectory, FFoundName, FFoundKind, FFoundHandle,
-                                        dirFd, entryName, kind, handle);
+                                        listed, entry.Name, entry.Kind, handle);
             OnFileFound(this, path);
             continue;
         }
-        TFd sub;
-        if (OpenSubdirectory(walk, dirFd, entryName, link ? &*link : nullptr, path, self.st_dev,
-                             sub)) {
+        TFileHandle sub;
+        if (OpenSubdirectory(walk, listed, entry.Name, link ? &*link : nullptr, path,
+                             self.Stamp.Device, sub)) {
             ScanDirectory(walk, path, std::move(sub));
         }
     }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include <sys/types.h>
-
 #include "platform/Component.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
 #include "platform/FollowLink.h"
 #include "platform/WholeFile.h"
 
@@ -55,28 +54,29 @@ public:
 
     // While OnFileFound runs: the open directory that lists the file, the file's name in
     // it and what the listing says it is, so that a handler can open the file without the
-    // whole path being looked up again and never opens what is not a regular file. -1,
-    // nullptr and Unknown at any other time.
-    int FoundFileDirectory() const { return FFoundDirectory; }
-    const char* FoundFileName() const { return FFoundName; }
+    // whole path being looked up again and never opens what is not a regular file. Null, an
+    // empty name and Unknown at any other time.
+    const TFileHandle* FoundFileDirectory() const { return FFoundDirectory; }
+    const std::string& FoundFileName() const;
     TEntryKind FoundFileKind() const { return FFoundKind; }
-    // A descriptor of that directory of the handler's own, one for all the files the
-    // directory lists, made when it is first asked for; it stays open as long as it is held.
-    std::shared_ptr<const TFd> FoundFileDirectoryHandle();
+    // A handle of that directory of the handler's own, one for all the files the directory
+    // lists, made when it is first asked for; it stays open as long as it is held.
+    std::shared_ptr<const TFileHandle> FoundFileDirectoryHandle();
 
 private:
     struct TWalk;
-    // Lists the open directory fd (invalid: one that cannot be listed) at path directory.
-    void ScanDirectory(TWalk& walk, const std::string& directory, TFd fd);
-    // Opens the subdirectory name of fd, or where link is given the directory that link leads
-    // to, into sub; whether the walk reports it (sub invalid: one that cannot be listed).
-    bool OpenSubdirectory(const TWalk& walk, int fd, const char* name, TFollowedLink* link,
-                          const std::string& path, dev_t parentDevice, TFd& sub);
+    // Lists the open directory (invalid: one that cannot be listed) at path directory.
+    void ScanDirectory(TWalk& walk, const std::string& directory, TFileHandle opened);
+    // Opens the subdirectory name of directory, or where link is given the directory that link
+    // leads to, into sub; whether the walk reports it (sub invalid: one that cannot be listed).
+    bool OpenSubdirectory(const TWalk& walk, const TFileHandle& directory, const std::string& name,
+                          TFollowedLink* link, const std::string& path, std::uint64_t parentDevice,
+                          TFileHandle& sub);
     void ScanFixedDrives(TWalk& walk);
 
     std::string FStartDirectory;
-    int FFoundDirectory = -1;
-    const char* FFoundName = nullptr;
+    const TFileHandle* FFoundDirectory = nullptr;
+    const std::string* FFoundName = nullptr;
     TEntryKind FFoundKind = TEntryKind::Unknown;
-    std::shared_ptr<const TFd>* FFoundHandle = nullptr;
+    std::shared_ptr<const TFileHandle>* FFoundHandle = nullptr;
 };

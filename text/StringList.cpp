@@ -24,11 +24,12 @@ void TStringList::LoadLines(const std::string& path) {
     Index();
 }
 
-void TStringList::LoadLinesAt(int directoryFd, const char* name, const std::string& path,
-                              TEntryKind kind, std::shared_ptr<const TFd> directoryHandle,
+void TStringList::LoadLinesAt(const TFileHandle& directory, const std::string& name,
+                              const std::string& path, TEntryKind kind,
+                              std::shared_ptr<const TFileHandle> directoryHandle,
                               const TReadAdmission* admission) {
     TFileContent content =
-        ReadWholeFileAt(directoryFd, name, path, kind, std::move(directoryHandle), admission);
+        ReadWholeFileAt(directory, name, path, kind, std::move(directoryHandle), admission);
     ClearLines();
     FLoaded = std::move(content);
     Index();

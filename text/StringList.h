@@ -21,12 +21,12 @@ public:
     void ClearLines();
     // Raises EFOpenError ("Cannot open file %s"); the list is then untouched.
     void LoadLines(const std::string& path);
-    // The same for the file name in the open directory directoryFd, of the kind the listing
-    // tells; path is the file's full path, for the error.
+    // The same for the file name in the open directory, of the kind the listing tells; path is
+    // the file's full path, for the error.
     // admission, when given, decides with the file's size whether it is read now.
-    void LoadLinesAt(int directoryFd, const char* name, const std::string& path,
+    void LoadLinesAt(const TFileHandle& directory, const std::string& name, const std::string& path,
                      TEntryKind kind = TEntryKind::Unknown,
-                     std::shared_ptr<const TFd> directoryHandle = nullptr,
+                     std::shared_ptr<const TFileHandle> directoryHandle = nullptr,
                      const TReadAdmission* admission = nullptr);
     // Replaces the whole content with the lines of bytes, as LoadLines does with a file's.
     void LoadBytes(std::string bytes);

@@ -12,7 +12,7 @@
 #include "platform/CodePage.h"
 #include "tests/common/CodePages.h"
 #include "platform/Exceptions.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
 #include "platform/SafeWrite.h"
 #include "platform/WholeFile.h"
 #include "tests/common/ExpectFailure.h"
@@ -111,10 +111,11 @@ TEST(BatchStep, AFailedWriteBackIsReportedAndLeavesTheFileAsItWas) {
 TEST(BatchStep, AFileIsLoadedThroughItsOpenDirectory) {
     TTempDir dir;
     dir.Write("site/a.html", "one $#$\n");
-    const TFd site(::open((dir / "site").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const TFileHandle site(::open((dir / "site").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     ASSERT_TRUE(site.Valid());
     TStringList lines;
     const std::string shown = "/the/path/as/reported/a.html";
-    TBatchStep::Load(lines, {shown, site.Get(), "a.html"});
+    const std::string name = "a.html";
+    TBatchStep::Load(lines, {shown, &site, &name});
     EXPECT_EQ(lines.GetLine(0), "one $#$");
 }

@@ -14,7 +14,7 @@
 
 #include "batch/BatchStep.h"
 #include "platform/Exceptions.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
 #include "scan/DiskScan.h"
 #include "tests/common/CodePages.h"
 #include "tests/common/ExpectFailure.h"
@@ -46,7 +46,7 @@ TWalkResult Walk(const std::string& start, const TBatchRules& rules) {
     scan.OnFileFound = [&](TObject*, const std::string& path) {
         const TFileReport report =
             step.Handle(lines,
-                        {path, scan.FoundFileDirectory(), scan.FoundFileName(),
+                        {path, scan.FoundFileDirectory(), &scan.FoundFileName(),
                          scan.FoundFileKind(), scan.FoundFileDirectoryHandle()},
                         rules);
         ++result.Outcomes[report.Outcome];
@@ -168,7 +168,7 @@ TEST(BatchWalk, ANonRegularFileIsPassedOverWithoutBeingOpened) {
     const std::string fifo = dir / "site/pipe.html";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     ASSERT_EQ(::symlink("pipe.html", (dir / "site/to-pipe.html").c_str()), 0);
-    const TFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    const TFileHandle watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     ASSERT_GE(::inotify_add_watch(watch.Get(), fifo.c_str(), IN_OPEN), 0);
     const TWalkResult result = Walk(dir / "site", Appending());
     EXPECT_EQ(result.Outcomes.at(TFileOutcome::Written), 2);

@@ -14,7 +14,7 @@
 #include "batch/JournalReader.h"
 #include "batch/JournalStore.h"
 #include "batch/JournalWriter.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
 #include "platform/WriteFaults.h"
 #include "tests/common/CodePages.h"
 #include "tests/common/TempDir.h"

@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 #include "batch/BatchStep.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
 #include "platform/SafeWrite.h"
 #include "platform/TempFileReplace.h"
 #include "tests/common/CodePages.h"
@@ -56,11 +56,11 @@ TBatchRules RemoveMarks() {
 
 // One file through the batch step, as the walk finds it in directory.
 TFileReport Step(const std::string& directory, const std::string& name, bool dryRun = false) {
-    const TFd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const TFileHandle dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     TStringList lines;
     TBatchStep step(Utf8(), dryRun);
     const std::string path = directory + "/" + name;
-    return step.Handle(lines, {path, dir.Get(), name.c_str()}, RemoveMarks());
+    return step.Handle(lines, {path, &dir, &name}, RemoveMarks());
 }
 
 // Runs change once, at the start of the write-back: between the read and the first byte.
@@ -137,7 +137,7 @@ TEST(WriteBackSafety, ChangesBetweenTheReadAndTheWrite) {
          TFileOutcome::PassedOver, kOld + "more\n", "secret $#$\n"},
         {"rewritten in place with as many bytes",
          [](const TTempDir& d) {
-             const TFd fd(::open((d / "site/a.html").c_str(), O_WRONLY));
+             const TFileHandle fd(::open((d / "site/a.html").c_str(), O_WRONLY));
              EXPECT_EQ(::pwrite(fd.Get(), "OLD", 3, 0), 3);
          },
          TFileOutcome::PassedOver, "OLD $#$ page\n", "secret $#$\n"},
@@ -199,13 +199,13 @@ TEST(WriteBackSafety, TheRenameReplacesOnlyTheFileThatWasReadAsItWasRead) {
          "theirs\n"},
         {"appended to, right before the rename", TWriteStep::Rename,
          [](const TTempDir& d) {
-             const TFd fd(::open((d / "site/a.html").c_str(), O_WRONLY | O_APPEND));
+             const TFileHandle fd(::open((d / "site/a.html").c_str(), O_WRONLY | O_APPEND));
              EXPECT_EQ(::write(fd.Get(), "theirs\n", 7), 7);
          },
          kGrowing + "theirs\n"},
         {"rewritten in place with as many bytes, right before the rename", TWriteStep::Rename,
          [](const TTempDir& d) {
-             const TFd fd(::open((d / "site/a.html").c_str(), O_WRONLY));
+             const TFileHandle fd(::open((d / "site/a.html").c_str(), O_WRONLY));
              EXPECT_EQ(::pwrite(fd.Get(), "###", 3, 0), 3);
          },
          "###" + kGrowing.substr(3)},
@@ -250,7 +250,7 @@ TEST(WriteBackSafety, OnBtrfsALineAppendedDuringTheWriteIsKept) {
         faults.Fail = [&](TWriteStep step) {
             if (step == TWriteStep::TempWrite && !appended) {
                 appended = true;
-                const TFd fd(::open(page.c_str(), O_WRONLY | O_APPEND));
+                const TFileHandle fd(::open(page.c_str(), O_WRONLY | O_APPEND));
                 static_cast<void>(::write(fd.Get(), "theirs\n", 7));
             }
             return 0;
@@ -278,7 +278,7 @@ TEST(WriteBackSafety, AFileAppendedToWhileRoomIsReservedIsNotOverwritten) {
     TWriteFaults faults;
     faults.Fail = [&](TWriteStep step) {
         if (step == TWriteStep::Reserve) {
-            const TFd fd(::open((dir / "site/a.html").c_str(), O_WRONLY | O_APPEND));
+            const TFileHandle fd(::open((dir / "site/a.html").c_str(), O_WRONLY | O_APPEND));
             EXPECT_EQ(::write(fd.Get(), "theirs\n", 7), 7);
         }
         return 0;
@@ -297,7 +297,7 @@ TEST(WriteBackSafety, AFifoPutInPlaceOfThePageIsNotOpened) {
     dir.Write("site/a.html", kOld);
     ::chmod((dir / "site").c_str(), 0777);
     const std::string page = dir / "site/a.html";
-    const TFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    const TFileHandle watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     const TBetweenReadAndWrite seam([&] {
         fs::remove(page);
         ASSERT_EQ(::mkfifo(page.c_str(), 0666), 0);
@@ -452,13 +452,14 @@ TEST(WriteBackSafety, EachRefusalIsReportedWithItsReason) {
         dir.Write("site/a.html", kOld + std::string(16 * 1024, '$'));
         dir.Write("site/filler", std::string(48 * 1024, 'f'));
         TBatchRules rules = RemoveMarks();
-        const TFd fd(::open(site.c_str(), O_RDONLY | O_DIRECTORY));
+        const TFileHandle fd(::open(site.c_str(), O_RDONLY | O_DIRECTORY));
         TStringList lines;
         TBatchStep step(Utf8());
         rules.Pairs[0] = {"$", "$$$"}; // the new content is three times as long
         const std::string path = site + "/a.html";
+        const std::string name = "a.html";
         const bool passed =
-            expect(step.Handle(lines, {path, fd.Get(), "a.html"}, rules), TPassOverReason::NoSpace);
+            expect(step.Handle(lines, {path, &fd, &name}, rules), TPassOverReason::NoSpace);
         return passed && ReadBytes(path) == kOld + std::string(16 * 1024, '$') &&
                        !HasTemporaries(site)
                    ? 0
@@ -475,12 +476,12 @@ TEST(WriteBackSafety, EachRefusalIsReportedWithItsReason) {
         }
         TBatchRules rules = RemoveMarks();
         rules.Pairs[0] = {"y", "yy"};
-        const TFd fd(::open(site.c_str(), O_RDONLY | O_DIRECTORY));
+        const TFileHandle fd(::open(site.c_str(), O_RDONLY | O_DIRECTORY));
         TStringList lines;
         TBatchStep step(Utf8());
-        const bool passed =
-            expect(step.Handle(lines, {site + "/b.html", fd.Get(), "b.html"}, rules),
-                   TPassOverReason::TooLarge);
+        const std::string name = "b.html";
+        const bool passed = expect(step.Handle(lines, {site + "/b.html", &fd, &name}, rules),
+                                   TPassOverReason::TooLarge);
         return passed && ReadBytes(site + "/b.html") == page ? 0 : 1;
     });
     // Nobody may not write root's page, which the dry run must know from more than the mode.
@@ -508,7 +509,7 @@ TEST(WriteBackSafety, EachRefusalIsReportedWithItsReason) {
     // An immutable file (where the filesystem has the flag) refuses root.
     const std::string immutable = dir.Write("site/d.html", kOld);
     int flags = 0;
-    TFd fd(::open(immutable.c_str(), O_RDONLY));
+    TFileHandle fd(::open(immutable.c_str(), O_RDONLY));
     if (::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0) {
         flags |= FS_IMMUTABLE_FL;
         if (::ioctl(fd.Get(), FS_IOC_SETFLAGS, &flags) == 0) {
@@ -537,7 +538,7 @@ TEST(WriteBackSafety, AFullCopyOnWriteDiskLeavesEveryFileWhole) {
         dir.Write("site/spare", std::string(1 << 20, 's'));
         ::sync();
         for (const char* name : {"filler", "filler2"}) {
-            const TFd filler(::open((site + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644));
+            const TFileHandle filler(::open((site + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644));
             const std::string block(name == std::string("filler") ? 1 << 16 : 4096, 'f');
             while (::write(filler.Get(), block.data(), block.size()) > 0) {
             }
@@ -550,12 +551,11 @@ TEST(WriteBackSafety, AFullCopyOnWriteDiskLeavesEveryFileWhole) {
         TBatchRules rules = RemoveMarks();
         rules.Pairs[0] = {"$", "#"};
         int failures = 0;
-        for (const char* name : {"lone.html", "linked.html"}) {
-            const TFd fd(::open(site.c_str(), O_RDONLY | O_DIRECTORY));
+        for (const std::string name : {"lone.html", "linked.html"}) {
+            const TFileHandle fd(::open(site.c_str(), O_RDONLY | O_DIRECTORY));
             TStringList lines;
             TBatchStep step(Utf8());
-            const TFileReport report =
-                step.Handle(lines, {site + "/" + name, fd.Get(), name}, rules);
+            const TFileReport report = step.Handle(lines, {site + "/" + name, &fd, &name}, rules);
             failures += report.Outcome != TFileOutcome::PassedOver;
             failures += ReadBytes(site + "/" + name) != page;
         }
@@ -600,7 +600,7 @@ TEST(WriteBackSafety, PagesWrittenInPlaceOnAFullBtrfsAreOldOrNewWhole) {
             ::sync();
             // Fill the disk, then free a little more room each time.
             {
-                const TFd filler(
+                const TFileHandle filler(
                     ::open((site + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
                 const std::string block(1 << 16, 'f');
                 while (::write(filler.Get(), block.data(), block.size()) > 0) {
@@ -616,10 +616,10 @@ TEST(WriteBackSafety, PagesWrittenInPlaceOnAFullBtrfsAreOldOrNewWhole) {
                     ::ftruncate(filler.Get(), std::max<off_t>(0, st.st_size - freed)));
             }
             ::sync();
-            const TFd fd(::open(site.c_str(), O_RDONLY | O_DIRECTORY));
+            const TFileHandle fd(::open(site.c_str(), O_RDONLY | O_DIRECTORY));
             TStringList lines;
             TBatchStep step(Utf8());
-            const TFileReport report = step.Handle(lines, {path, fd.Get(), name.c_str()}, rules);
+            const TFileReport report = step.Handle(lines, {path, &fd, &name}, rules);
             const std::string now = ReadBytes(path);
             if (report.Outcome == TFileOutcome::Written) {
                 ++written;
@@ -657,7 +657,7 @@ TEST(WriteBackSafety, OnBtrfsAWriterHoldingThePageOpenLosesNothing) {
         const std::string page = dir.Write("site/a.html", kOld);
         struct stat before;
         ::stat(page.c_str(), &before);
-        const TFd writer(::open(page.c_str(), O_WRONLY | O_APPEND));
+        const TFileHandle writer(::open(page.c_str(), O_WRONLY | O_APPEND));
         const TFileReport report = Step(site, "a.html");
         static_cast<void>(::write(writer.Get(), "theirs\n", 7));
         struct stat after;

@@ -20,7 +20,7 @@
 #include "cli/CliBatch.h"
 #include "cli/CliErrors.h"
 #include "batch/ParallelFiles.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/Signals.h"
@@ -288,7 +288,7 @@ TEST(Parallel, ReadAheadHoldsNoMoreThanItsLimitAndOnePage) {
             written += file.Report.Outcome == TFileOutcome::Written;
         },
         [] { return 0; });
-    const auto directory = std::make_shared<const TFd>(
+    const auto directory = std::make_shared<const TFileHandle>(
         ::open((dir / "site").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
         const std::string name = "p" + std::to_string(i) + ".html";

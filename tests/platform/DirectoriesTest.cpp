@@ -8,7 +8,7 @@
 
 #include "platform/Directories.h"
 #include "platform/DirectoryListing.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
 #include "tests/common/FileStat.h"
 #include "tests/common/TempDir.h"
 
@@ -36,16 +36,6 @@ TEST(Directories, NewDirectoriesTakeTheModeGivenLessTheUmask) {
     EXPECT_EQ(StatOf(dir / "own/deeper").st_mode & 07777, 0700u);
     EXPECT_EQ(StatOf(dir / "shared/deeper").st_mode & 07777, 0755u);
     EXPECT_EQ(StatOf(dir.Path()).st_mode & 07777, 0700u); // what was there stays as it was
-}
-
-TEST(Directories, MakeDirectoriesAtTakesARelativePathBelowTheDirectoryGiven) {
-    TTempDir dir;
-    const TFd at(::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    ASSERT_TRUE(at.Valid());
-    EXPECT_TRUE(MakeDirectoriesAt(at.Get(), "a/b", 0700));
-    EXPECT_TRUE(IsDirectory(dir / "a/b"));
-    EXPECT_TRUE(MakeDirectoriesAt(at.Get(), "a/b/", 0700)); // already there
-    EXPECT_FALSE(MakeDirectoriesAt(at.Get(), "", 0700));
 }
 
 // What a symbolic link names counts, not the link: a link to a directory is one, and a link
@@ -85,11 +75,10 @@ TEST(Directories, TheEntryPlaceOfAPath) {
         TEntryPlace place;
         EXPECT_EQ(OpenEntryPlace(c.Path, place), c.Opens);
         EXPECT_EQ(place.Name, c.Name);
-        EXPECT_EQ(place.At == AT_FDCWD, c.Current);
-        if (c.Opens && !c.Current) {
+        if (c.Opens) {
             struct stat opened;
-            ASSERT_EQ(::fstat(place.At, &opened), 0);
-            EXPECT_EQ(opened.st_ino, StatOf(c.Directory).st_ino);
+            ASSERT_EQ(::fstat(static_cast<int>(place.Directory.Get()), &opened), 0);
+            EXPECT_EQ(opened.st_ino, StatOf(c.Current ? "." : c.Directory).st_ino);
         }
     }
 }

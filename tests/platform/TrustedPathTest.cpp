@@ -83,7 +83,7 @@ TEST(TrustedPath, EveryStepBelongsToTheUserAndNoOneElseMayWriteIt) {
         // Root's own personal group: root's files are group-writable in it.
         ASSERT_TRUE(Give(dir / "state", 0, 0));
         c.prepare(dir);
-        TFd opened;
+        TFileHandle opened;
         TTrustRefusal refusal;
         const bool trusted = OpenTrustedDirectory(dir / "state/zeroraz", false, opened, refusal);
         if (c.refused == nullptr) {
@@ -100,7 +100,7 @@ TEST(TrustedPath, EveryStepBelongsToTheUserAndNoOneElseMayWriteIt) {
 
 TEST(TrustedPath, MissingDirectoriesAreMadeForTheUserAlone) {
     TTempDir dir;
-    TFd opened;
+    TFileHandle opened;
     TTrustRefusal refusal;
     EXPECT_FALSE(OpenTrustedDirectory(dir / "a/b", false, opened, refusal));
     EXPECT_TRUE(refusal.Missing);

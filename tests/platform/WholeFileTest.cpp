@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
 #include "platform/FileReads.h"
 #include "platform/SafeWrite.h"
 #include "platform/WholeFile.h"
@@ -79,12 +79,12 @@ TEST(ReadWholeFile, ReadsEveryByteAndOpensNothingButARegularFile) {
 TEST(ReadExactlyAt, ReadsWhatIsAskedOrSaysTheFileEndsBefore) {
     TTempDir dir;
     const std::string path = dir.Write("short", "abcdef");
-    const TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const TFileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     char got[8] = {};
-    EXPECT_TRUE(ReadExactlyAt(fd.Get(), 2, got, 4));
+    EXPECT_TRUE(ReadExactlyAt(fd, 2, got, 4));
     EXPECT_EQ(std::string(got, 4), "cdef");
     errno = 0;
-    EXPECT_FALSE(ReadExactlyAt(fd.Get(), 4, got, 3));
+    EXPECT_FALSE(ReadExactlyAt(fd, 4, got, 3));
     EXPECT_EQ(errno, ENODATA) << "an early end must not leave an unrelated errno behind";
 }
 
@@ -391,10 +391,10 @@ TEST(ReadWholeFile, WhatHasBecomeAFifoSinceItWasListedIsNotOpened) {
     ::chmod((dir / "site").c_str(), 0777);
     const std::string fifo = dir / "site/page.html";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
-    const TFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    const TFileHandle watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     ASSERT_GE(::inotify_add_watch(watch.Get(), fifo.c_str(), IN_OPEN), 0);
-    const TFd site(::open((dir / "site").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    EXPECT_EQ(ReadWholeFileAt(site.Get(), "page.html", fifo, TEntryKind::Regular).Problem,
+    const TFileHandle site(::open((dir / "site").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    EXPECT_EQ(ReadWholeFileAt(site, "page.html", fifo, TEntryKind::Regular).Problem,
               TReadProblem::NotRegular);
     char event[4096];
     EXPECT_LT(::read(watch.Get(), event, sizeof event), 0) << "the FIFO was opened";

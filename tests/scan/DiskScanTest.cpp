@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "scan/DiskScan.h"
-#include "scan/FixedDrives.h"
+#include "platform/posix/MountDrives.h"
 #include "tests/common/SmallFilesystem.h"
 #include "tests/common/TempDir.h"
 

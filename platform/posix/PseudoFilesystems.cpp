@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 
 #include "platform/MountTable.h"
+#include "platform/posix/Native.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ bool IsDevtmpfs(int fd) {
 
 } // namespace
 
-bool IsPseudoFilesystem(int fd) {
+bool IsPseudoFilesystem(const TFileHandle& directory) {
+    const int fd = Fd(directory);
     struct statfs fs;
     if (::fstatfs(fd, &fs) != 0) {
         return false;

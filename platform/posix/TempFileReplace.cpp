@@ -9,11 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
 #include "platform/FileWrites.h"
 #include "platform/PathText.h"
 #include "platform/Signals.h"
 #include "platform/WriteFaults.h"
+#include "platform/posix/Native.h"
 
 namespace {
 
@@ -38,17 +39,17 @@ std::string TemporaryName(const std::string& name) {
 
 // The new file: unnamed where the filesystem allows (a kill leaves nothing behind), else
 // under a fresh temporary name, made exclusively. named receives that name, or stays empty.
-TFd MakeTemporary(int directoryFd, const std::string& name, std::string& named) {
+TFileHandle MakeTemporary(int directoryFd, const std::string& name, std::string& named) {
     const std::string directory = DirectoryPart(name);
-    TFd unnamed(::openat(directoryFd, directory.empty() ? "." : directory.c_str(),
-                         O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    TFileHandle unnamed(::openat(directoryFd, directory.empty() ? "." : directory.c_str(),
+                                 O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (unnamed.Valid()) {
         return unnamed;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = TemporaryName(name);
-        TFd out(::openat(directoryFd, temp.c_str(),
-                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        TFileHandle out(::openat(directoryFd, temp.c_str(),
+                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (out.Valid()) {
             named = std::move(temp);
             return out;
@@ -57,7 +58,7 @@ TFd MakeTemporary(int directoryFd, const std::string& name, std::string& named) 
             break;
         }
     }
-    return TFd();
+    return TFileHandle();
 }
 
 // Gives the unnamed file fd a temporary name beside name; false when it cannot.
@@ -141,15 +142,16 @@ bool IsTemporaryFileName(std::string_view name) {
     return true;
 }
 
-TTempReplaceResult ReplaceThroughTemporary(int directoryFd, const std::string& name,
+TTempReplaceResult ReplaceThroughTemporary(const TFileHandle& directory, const std::string& name,
                                            std::string_view content, const TReplacementOwner& owner,
                                            const TTempReplace& how, TFileStamp* written) {
+    const int directoryFd = Fd(directory);
     const TFileStamp* replaced = how.Replaced;
     if (InjectedFault(TWriteStep::TempCreate) != 0) {
         return TTempReplaceResult::NotStarted;
     }
     std::string temp;
-    TFd out = MakeTemporary(directoryFd, name, temp);
+    TFileHandle out = MakeTemporary(directoryFd, name, temp);
     if (!out.Valid()) {
         return TTempReplaceResult::NotStarted;
     }
@@ -159,22 +161,22 @@ TTempReplaceResult ReplaceThroughTemporary(int directoryFd, const std::string& n
         }
     };
     // Owner and group first: changing them may clear the set-id bits that the mode restores.
-    if ((::fchown(out.Get(), owner.Uid, owner.Gid) != 0 && owner.OwnerRequired) ||
-        ::fchmod(out.Get(), owner.Mode & 07777) != 0) {
+    if ((::fchown(Fd(out), owner.Uid, owner.Gid) != 0 && owner.OwnerRequired) ||
+        ::fchmod(Fd(out), owner.Mode & 07777) != 0) {
         removeTemporary();
         return TTempReplaceResult::NotStarted;
     }
-    if (WriteAllAt(out.Get(), content, TWriteStep::TempWrite) != 0) {
+    if (WriteAllAt(out, content, TWriteStep::TempWrite)) {
         removeTemporary();
         return TTempReplaceResult::Failed;
     }
     // From the moment the new file has a name until only one of the two names is left.
     const TInterruptionsHeld held;
-    if (temp.empty() && !GiveName(out.Get(), directoryFd, name, temp)) {
+    if (temp.empty() && !GiveName(Fd(out), directoryFd, name, temp)) {
         return TTempReplaceResult::Failed;
     }
     struct stat st;
-    const bool stamped = ::fstat(out.Get(), &st) == 0;
+    const bool stamped = ::fstat(Fd(out), &st) == 0;
     if (!out.Close()) {
         removeTemporary(); // its content may not have reached the disk whole
         return TTempReplaceResult::Failed;

@@ -1,6 +1,7 @@
 #include "platform/Directories.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileAccess.h"
 #include "platform/PathText.h"
 
 std::string CurrentDirectory() {
@@ -29,6 +31,10 @@ std::string CanonicalPath(const std::string& path) {
     return resolved ? std::string(resolved.get()) : std::string();
 }
 
+namespace {
+
+// Makes path below the directory at (AT_FDCWD: the current one) with every missing directory
+// above it; whether it exists afterwards.
 bool MakeDirectoriesAt(int at, const std::string& path, mode_t mode) {
     struct stat st;
     if (::fstatat(at, path.c_str(), &st, 0) == 0) {
@@ -45,20 +51,21 @@ bool MakeDirectoriesAt(int at, const std::string& path, mode_t mode) {
     return errno == EEXIST && ::fstatat(at, path.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool MakeDirectories(const std::string& path, mode_t mode) {
-    return path.starts_with('/') && MakeDirectoriesAt(AT_FDCWD, path, mode);
+} // namespace
+
+bool MakeDirectories(const std::string& path, std::uint32_t permissions) {
+    return path.starts_with('/') &&
+           MakeDirectoriesAt(AT_FDCWD, path, static_cast<mode_t>(permissions));
 }
 
 bool OpenEntryPlace(std::string_view path, TEntryPlace& place) {
     const TPathParts parts = SplitPath(path);
     place.Name = parts.Name;
-    place.Directory.Reset();
-    place.At = AT_FDCWD;
-    if (parts.Directory.empty()) {
-        return true;
-    }
-    place.Directory.Reset(
-        ::open(std::string(parts.Directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    place.At = place.Directory.Get();
+    place.Directory = parts.Directory.empty() ? OpenCurrentDirectory()
+                                              : OpenDirectory(std::string(parts.Directory));
     return place.Directory.Valid();
+}
+
+std::size_t LongestPath() {
+    return PATH_MAX - 1;
 }

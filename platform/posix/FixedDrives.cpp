@@ -1,4 +1,5 @@
-#include "scan/FixedDrives.h"
+#include "platform/FixedDrives.h"
+#include "platform/posix/MountDrives.h"
 
 #include <fstream>
 #include <set>

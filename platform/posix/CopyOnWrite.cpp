@@ -1,4 +1,4 @@
-#include "platform/CopyOnWrite.h"
+#include "platform/posix/CopyOnWrite.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+
+#include "platform/posix/Native.h"
 
 namespace {
 
@@ -54,7 +56,8 @@ bool HasSharedBlocks(int fd) {
 
 } // namespace
 
-bool OverwriteNeedsRoom(int fd) {
+bool OverwriteNeedsRoom(const TFileHandle& file) {
+    const int fd = Fd(file);
     struct statfs fs;
     if (::fstatfs(fd, &fs) != 0) {
         return HasSharedBlocks(fd);
@@ -66,9 +69,9 @@ bool OverwriteNeedsRoom(int fd) {
     return (type == kXfsMagic || type == kOcfs2Magic) && HasSharedBlocks(fd);
 }
 
-bool HasRoomFor(int fd, std::size_t bytes) {
+bool HasRoomFor(const TFileHandle& file, std::size_t bytes) {
     struct statvfs fs;
-    if (::fstatvfs(fd, &fs) != 0) {
+    if (::fstatvfs(Fd(file), &fs) != 0) {
         return false;
     }
     const unsigned long long room =
@@ -77,7 +80,8 @@ bool HasRoomFor(int fd, std::size_t bytes) {
     return room >= bytes + margin;
 }
 
-int CloneInto(int fileFd, int sourceFd, std::uint64_t sourceSize) {
+int CloneInto(const TFileHandle& file, const TFileHandle& source, std::uint64_t sourceSize) {
+    const int fileFd = Fd(file);
     struct stat st;
     if (::fstat(fileFd, &st) != 0) {
         return errno;
@@ -86,22 +90,23 @@ int CloneInto(int fileFd, int sourceFd, std::uint64_t sourceSize) {
         ::ftruncate(fileFd, static_cast<off_t>(sourceSize)) != 0) {
         return errno;
     }
-    if (sourceSize > 0 && ::ioctl(fileFd, FICLONE, sourceFd) != 0) {
+    if (sourceSize > 0 && ::ioctl(fileFd, FICLONE, Fd(source)) != 0) {
         return errno;
     }
     return 0;
 }
 
-TFd MakeStagingFile(int directoryFd) {
-    return TFd(::openat(directoryFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+TFileHandle MakeStagingFile(const TFileHandle& directory) {
+    return TFileHandle(::openat(Fd(directory), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
 }
 
-TSharedCopy::TSharedCopy(int fileFd, int directoryFd) : FCopy(MakeStagingFile(directoryFd)) {
-    if (FCopy.Valid() && ::ioctl(FCopy.Get(), FICLONE, fileFd) != 0) {
+TSharedCopy::TSharedCopy(const TFileHandle& file, const TFileHandle& directory)
+    : FCopy(MakeStagingFile(directory)) {
+    if (FCopy.Valid() && ::ioctl(Fd(FCopy), FICLONE, Fd(file)) != 0) {
         FCopy.Reset();
     }
 }
 
-int TSharedCopy::PutBack(int fileFd, std::size_t size) const {
-    return CloneInto(fileFd, FCopy.Get(), size);
+int TSharedCopy::PutBack(const TFileHandle& file, std::size_t size) const {
+    return CloneInto(file, FCopy, size);
 }

@@ -10,44 +10,47 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "platform/CopyOnWrite.h"
 #include "platform/Directories.h"
 #include "platform/Exceptions.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileAccess.h"
+#include "platform/FileHandle.h"
 #include "platform/FileReads.h"
 #include "platform/FileWrites.h"
-#include "platform/ProcFd.h"
 #include "platform/Signals.h"
+#include "platform/posix/CopyOnWrite.h"
+#include "platform/posix/Native.h"
+#include "platform/posix/ProcFd.h"
 
 namespace {
 
 // Where the file lies: the directory that lists it, its name there, and whether that name is
 // a symbolic link to it.
 struct TTarget {
-    int Directory;
+    const TFileHandle& Directory;
     std::string Name;
     bool ViaLink;
-    int Reader = -1; // the descriptor that read the file, where it was read before
+    const TFileHandle* Reader = nullptr; // the handle that read the file, where it was read
 };
 
-int Truncate(int fd, std::size_t size) {
+int Truncate(const TFileHandle& file, std::size_t size) {
     if (const int fault = InjectedFault(TWriteStep::Truncate)) {
         return fault;
     }
-    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : errno;
+    return ::ftruncate(Fd(file), static_cast<off_t>(size)) == 0 ? 0 : errno;
 }
 
 // Writes content over the open file of size bytes and cuts it to the content's length; 0 or
 // the errno of the failure. A file no longer than the content already has that length.
-int WriteOver(int fd, std::string_view content, std::size_t size) {
-    if (const int rc = WriteAllAt(fd, content, TWriteStep::Write)) {
-        return rc;
+int WriteOver(const TFileHandle& file, std::string_view content, std::size_t size) {
+    if (const TSystemError error = WriteAllAt(file, content, TWriteStep::Write)) {
+        return error.Native;
     }
-    return size > content.size() ? Truncate(fd, content.size()) : 0;
+    return size > content.size() ? Truncate(file, content.size()) : 0;
 }
 
 // Writes the former bytes back after a failed write; whether that worked.
-bool PutBackBytes(int fd, std::string_view old) {
+bool PutBackBytes(const TFileHandle& file, std::string_view old) {
+    const int fd = Fd(file);
     if (InjectedFault(TWriteStep::PutBack) != 0) {
         return false;
     }
@@ -68,38 +71,39 @@ bool PutBackBytes(int fd, std::string_view old) {
 
 // The failure of a write after its first byte: the file has its former content again, or
 // where putBack failed, it is damaged and left as it now stands.
-[[noreturn]] void FailAfterFirstByte(int fd, int error, bool putBack) {
+[[noreturn]] void FailAfterFirstByte(const TFileHandle& file, int error, bool putBack) {
     if (putBack) {
-        throw EWriteError(error);
+        throw EWriteError(ErrnoError(error));
     }
     TFileStamp left;
     struct stat st;
-    if (::fstat(fd, &st) == 0) {
+    if (::fstat(Fd(file), &st) == 0) {
         left = StampOf(st);
     }
-    throw EWriteError(error, left);
+    throw EWriteError(ErrnoError(error), left);
 }
 
-bool HasExtendedAttributes(int fd) {
-    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+bool HasExtendedAttributes(const TFileHandle& file) {
+    const ssize_t size = ::flistxattr(Fd(file), nullptr, 0);
     return size != 0; // an error counts as "may have some": keep the file in place
 }
 
 // Whether a new file put in place of this one would still be what it is: its only name is the
 // one the batch holds (no other hard link, not reached through a symbolic link), it has no
 // extended attributes (ACLs among them), and its owner can be given to the new file.
-bool MayReplaceByRename(const struct stat& st, int fd, const TTarget& target) {
+bool MayReplaceByRename(const struct stat& st, const TFileHandle& file, const TTarget& target) {
     const uid_t user = ::geteuid();
-    return !target.ViaLink && st.st_nlink == 1 && !HasExtendedAttributes(fd) &&
+    return !target.ViaLink && st.st_nlink == 1 && !HasExtendedAttributes(file) &&
            (user == 0 || user == st.st_uid);
 }
 
 // Raises EFileChanged when the open file fd is no longer what expected says: another file, or
 // written, grown, cut, linked or otherwise changed since. Without withTimes its times are not
 // compared: reserving room moves them, though nothing else.
-void ChangedSince(int fd, const TFileStamp& expected, const std::string& path, bool withTimes) {
+void ChangedSince(const TFileHandle& file, const TFileStamp& expected, const std::string& path,
+                  bool withTimes) {
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(Fd(file), &st) != 0) {
         throw EFileChanged(path);
     }
     TFileStamp now = StampOf(st);
@@ -117,8 +121,9 @@ void ChangedSince(int fd, const TFileStamp& expected, const std::string& path, b
 // the failures it can see.
 class TWrite {
 public:
-    TWrite(const std::string& path, TFd& fd, const struct stat& st, std::string_view content,
-           std::string_view old, const TTarget& target, const TWriteObserver* observer)
+    TWrite(const std::string& path, TFileHandle& fd, const struct stat& st,
+           std::string_view content, std::string_view old, const TTarget& target,
+           const TWriteObserver* observer)
         : FPath(path), FFd(fd), FStatus(st), FContent(content), FOld(old), FTarget(target),
           FObserver(observer), FExpected(StampOf(st)) {}
 
@@ -140,10 +145,10 @@ private:
     TFileStamp InPlaceCheckingRoom();
     // Closes the file written; where the close reports a failure the writes did not, the
     // former content goes back (putBack) and the write fails.
-    TFileStamp Closed(const std::function<bool(int fd)>& putBack);
+    TFileStamp Closed(const std::function<bool(const TFileHandle& file)>& putBack);
 
     const std::string& FPath;
-    TFd& FFd;
+    TFileHandle& FFd;
     const struct stat& FStatus;
     std::string_view FContent;
     std::string_view FOld;
@@ -157,11 +162,11 @@ private:
 TFileStamp TWrite::Run() {
     // On a copy-on-write filesystem (or for a file sharing its blocks) an overwrite needs
     // new room that no reservation guarantees: the new content is staged first.
-    const TMethod first = OverwriteNeedsRoom(FFd.Get()) ? TMethod::ThroughClone : TMethod::InPlace;
+    const TMethod first = OverwriteNeedsRoom(FFd) ? TMethod::ThroughClone : TMethod::InPlace;
     if (std::optional<TFileStamp> written = Write(first)) {
         return *written;
     }
-    if (MayReplaceByRename(FStatus, FFd.Get(), FTarget)) {
+    if (MayReplaceByRename(FStatus, FFd, FTarget)) {
         if (std::optional<TFileStamp> written = Write(TMethod::ThroughExchange)) {
             return *written;
         }
@@ -193,7 +198,7 @@ std::optional<TFileStamp> TWrite::InPlace() {
         // Reserved without changing the size, so that a full disk fails here, before any
         // byte moves.
         int reserve = InjectedFault(TWriteStep::Reserve);
-        if (reserve == 0 && ::fallocate(FFd.Get(), FALLOC_FL_KEEP_SIZE, 0,
+        if (reserve == 0 && ::fallocate(Fd(FFd), FALLOC_FL_KEEP_SIZE, 0,
                                         static_cast<off_t>(FContent.size())) != 0) {
             reserve = errno;
         }
@@ -202,45 +207,45 @@ std::optional<TFileStamp> TWrite::InPlace() {
             return std::nullopt;
         }
         if (reserve != 0) {
-            throw EWriteError(reserve);
+            throw EWriteError(ErrnoError(reserve));
         }
         // A reservation moves the file's times, never its size: the last look before the
         // first byte.
-        ChangedSince(FFd.Get(), FExpected, FPath, false);
+        ChangedSince(FFd, FExpected, FPath, false);
     }
     const TInterruptionsHeld held;
-    if (const int rc = WriteOver(FFd.Get(), FContent, static_cast<std::size_t>(FStatus.st_size))) {
-        FailAfterFirstByte(FFd.Get(), rc, PutBackBytes(FFd.Get(), FOld));
+    if (const int rc = WriteOver(FFd, FContent, static_cast<std::size_t>(FStatus.st_size))) {
+        FailAfterFirstByte(FFd, rc, PutBackBytes(FFd, FOld));
     }
-    return Closed([&](int fd) { return PutBackBytes(fd, FOld); });
+    return Closed([&](const TFileHandle& file) { return PutBackBytes(file, FOld); });
 }
 
 std::optional<TFileStamp> TWrite::ThroughClone() {
-    const TSharedCopy copy(FFd.Get(), FTarget.Directory);
+    const TSharedCopy copy(FFd, FTarget.Directory);
     if (!copy.Valid()) {
         return std::nullopt; // no clones on this filesystem
     }
-    const TFd staged = MakeStagingFile(FTarget.Directory);
+    const TFileHandle staged = MakeStagingFile(FTarget.Directory);
     if (!staged.Valid()) {
         return std::nullopt;
     }
     // The new content takes its room here, before the file changes at all.
-    if (const int rc = WriteAllAt(staged.Get(), FContent, TWriteStep::TempWrite)) {
-        throw EWriteError(rc);
+    if (const TSystemError error = WriteAllAt(staged, FContent, TWriteStep::TempWrite)) {
+        throw EWriteError(error);
     }
     // The last look, on the open file, after what took its time: someone else's write since
     // it was read would be lost.
-    ChangedSince(FFd.Get(), FExpected, FPath, true);
+    ChangedSince(FFd, FExpected, FPath, true);
     const TInterruptionsHeld held;
     int rc = InjectedFault(TWriteStep::Write);
     if (rc == 0) {
-        rc = CloneInto(FFd.Get(), staged.Get(), FContent.size());
+        rc = CloneInto(FFd, staged, FContent.size());
     }
-    auto putBack = [&](int fd) {
-        return InjectedFault(TWriteStep::PutBack) == 0 && copy.PutBack(fd, FOld.size()) == 0;
+    auto putBack = [&](const TFileHandle& file) {
+        return InjectedFault(TWriteStep::PutBack) == 0 && copy.PutBack(file, FOld.size()) == 0;
     };
     if (rc != 0) {
-        FailAfterFirstByte(FFd.Get(), rc, putBack(FFd.Get()));
+        FailAfterFirstByte(FFd, rc, putBack(FFd));
     }
     return Closed(putBack);
 }
@@ -262,7 +267,7 @@ std::optional<TFileStamp> TWrite::ThroughExchange() {
     case TTempReplaceResult::Changed:
         throw EFileChanged(FPath);
     case TTempReplaceResult::Failed:
-        throw EWriteError(error);
+        throw EWriteError(ErrnoError(error));
     case TTempReplaceResult::NotStarted:
         break;
     }
@@ -272,35 +277,35 @@ std::optional<TFileStamp> TWrite::ThroughExchange() {
 TFileStamp TWrite::InPlaceCheckingRoom() {
     // Without a reservation that holds, the write and a put-back of the former bytes must
     // both find room: it is looked for before the first byte.
-    if (!FReservationUnsupported && !HasRoomFor(FFd.Get(), FContent.size() + FOld.size())) {
-        throw EWriteError(ENOSPC);
+    if (!FReservationUnsupported && !HasRoomFor(FFd, FContent.size() + FOld.size())) {
+        throw EWriteError(ErrorOf(TErrorCode::NoSpace));
     }
-    ChangedSince(FFd.Get(), FExpected, FPath, true);
+    ChangedSince(FFd, FExpected, FPath, true);
     const TInterruptionsHeld held;
-    if (const int rc = WriteOver(FFd.Get(), FContent, static_cast<std::size_t>(FStatus.st_size))) {
-        FailAfterFirstByte(FFd.Get(), rc, PutBackBytes(FFd.Get(), FOld));
+    if (const int rc = WriteOver(FFd, FContent, static_cast<std::size_t>(FStatus.st_size))) {
+        FailAfterFirstByte(FFd, rc, PutBackBytes(FFd, FOld));
     }
-    return Closed([&](int fd) { return PutBackBytes(fd, FOld); });
+    return Closed([&](const TFileHandle& file) { return PutBackBytes(file, FOld); });
 }
 
-TFileStamp TWrite::Closed(const std::function<bool(int fd)>& putBack) {
+TFileStamp TWrite::Closed(const std::function<bool(const TFileHandle& file)>& putBack) {
     // A close can report what the writes did not (a network filesystem's full disk): then the
     // former content goes back through a second handle, the one that read the file or, for
     // a file opened here, a copy of this one.
-    TFd spare(FTarget.Reader >= 0 ? -1 : ::fcntl(FFd.Get(), F_DUPFD_CLOEXEC, 0));
+    TFileHandle spare = FTarget.Reader != nullptr ? TFileHandle() : DuplicateHandle(FFd);
     int closeFault = InjectedFault(TWriteStep::Close);
     if (closeFault == 0 && !FFd.Close()) {
         closeFault = errno;
     }
     if (closeFault != 0) {
         FFd.Reset();
-        if (FTarget.Reader >= 0) {
-            spare = ReopenThroughProc(FTarget.Reader, O_RDWR | O_NONBLOCK | O_NOCTTY);
+        if (FTarget.Reader != nullptr) {
+            spare = ReopenThroughProc(*FTarget.Reader, O_RDWR | O_NONBLOCK | O_NOCTTY);
         }
         if (!spare.Valid()) {
-            throw EWriteError(closeFault, TFileStamp{});
+            throw EWriteError(ErrnoError(closeFault), TFileStamp{});
         }
-        FailAfterFirstByte(spare.Get(), closeFault, putBack(spare.Get()));
+        FailAfterFirstByte(spare, closeFault, putBack(spare));
     }
     // The same file, now as long as its new content (its times are not looked at again).
     TFileStamp written = FExpected;
@@ -312,65 +317,66 @@ constexpr int kWriteFlags = O_RDWR | O_NONBLOCK | O_NOCTTY;
 
 // The name loaded was read by, opened again for writing (through the link it was read through,
 // else never through a link) and accepted only if it is the same file; st: its status.
-TFd OpenByName(const std::string& path, const TFileContent& loaded, struct stat& st) {
-    TFd fd(::openat(loaded.Directory->Get(), loaded.Name.c_str(),
-                    kWriteFlags | O_CLOEXEC | (loaded.ViaLink ? 0 : O_NOFOLLOW)));
-    if (!fd.Valid()) {
+TFileHandle OpenByName(const std::string& path, const TFileContent& loaded, struct stat& st) {
+    TFileHandle file(::openat(Fd(*loaded.Directory), loaded.Name.c_str(),
+                              kWriteFlags | O_CLOEXEC | (loaded.ViaLink ? 0 : O_NOFOLLOW)));
+    if (!file.Valid()) {
         if (errno == ENOENT || errno == ELOOP) {
             throw EFileChanged(path);
         }
-        throw EFCreateError(path, errno);
+        throw EFCreateError(path, LastError());
     }
-    if (::fstat(fd.Get(), &st) != 0 || !StampOf(st).SameFile(loaded.Stamp)) {
+    if (::fstat(Fd(file), &st) != 0 || !StampOf(st).SameFile(loaded.Stamp)) {
         throw EFileChanged(path);
     }
-    return fd;
+    return file;
 }
 
-// A descriptor open for writing on the very file that loaded read, under the name it was
-// read by: a name that no longer leads to that file (renamed over, moved away, deleted, a
-// link put in its place) is someone else's change. Where others may change the names in the
-// directory, the name is only looked at, never opened: the file is reopened from the
-// descriptor that read it, so that nothing they put there (a FIFO, a device node) is opened.
-// st: the status of the file so opened.
-TFd OpenForWriting(const std::string& path, const TFileContent& loaded, struct stat& st) {
+// A handle open for writing on the very file that loaded read, under the name it was read by:
+// a name that no longer leads to that file (renamed over, moved away, deleted, a link put in
+// its place) is someone else's change. Where others may change the names in the directory,
+// the name is only looked at, never opened: the file is reopened from the handle that read
+// it, so that nothing they put there (a FIFO, a device node) is opened. st: the status of the
+// file so opened.
+TFileHandle OpenForWriting(const std::string& path, const TFileContent& loaded, struct stat& st) {
     if (loaded.NamesOurs && !loaded.ViaLink) {
         return OpenByName(path, loaded, st);
     }
     // Its own name, and never a link put in its place; or the link it was read through.
-    if (::fstatat(loaded.Directory->Get(), loaded.Name.c_str(), &st,
+    if (::fstatat(Fd(*loaded.Directory), loaded.Name.c_str(), &st,
                   loaded.ViaLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0 ||
         !StampOf(st).SameFile(loaded.Stamp)) {
         throw EFileChanged(path);
     }
-    TFd fd = ReopenThroughProc(loaded.File.Get(), kWriteFlags);
-    if (!fd.Valid() && errno == ENOENT) {
+    TFileHandle file = ReopenThroughProc(loaded.File, kWriteFlags);
+    if (!file.Valid() && errno == ENOENT) {
         return OpenByName(path, loaded, st); // no /proc to reopen through
     }
-    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) {
-        throw EFCreateError(path, errno);
+    if (!file.Valid() || ::fstat(Fd(file), &st) != 0) {
+        throw EFCreateError(path, LastError());
     }
-    return fd;
+    return file;
 }
 
-// The write-back of a file that was read, through the descriptors that read it.
+// The write-back of a file that was read, through the handles that read it.
 TFileStamp WriteBack(const std::string& path, std::string_view content, const TFileContent& loaded,
                      const TWriteObserver* observer) {
     if (const int fault = InjectedFault(TWriteStep::Open)) {
-        throw EFCreateError(path, fault);
+        throw EFCreateError(path, ErrnoError(fault));
     }
     if ((loaded.Mode & 0222) == 0) {
-        throw EFCreateError(path, EACCES); // read-only when it was read (a change shows below)
+        // Read-only when it was read (a change shows below).
+        throw EFCreateError(path, ErrorOf(TErrorCode::AccessDenied));
     }
     struct stat now;
-    TFd fd = OpenForWriting(path, loaded, now);
+    TFileHandle file = OpenForWriting(path, loaded, now);
     // Written, grown, truncated, made read-only, or its last name gone since it was read:
     // someone else's change would be lost, or a deleted file made again.
     if (StampOf(now) != loaded.Stamp || now.st_nlink == 0) {
         throw EFileChanged(path);
     }
-    const TTarget target{loaded.Directory->Get(), loaded.Name, loaded.ViaLink, loaded.File.Get()};
-    return TWrite(path, fd, now, content, loaded.Bytes, target, observer).Run();
+    const TTarget target{*loaded.Directory, loaded.Name, loaded.ViaLink, &loaded.File};
+    return TWrite(path, file, now, content, loaded.Bytes, target, observer).Run();
 }
 
 // The write to a path that was not read before: the file is opened (or created) here.
@@ -378,12 +384,12 @@ TFileStamp WriteToPath(const std::string& path, std::string_view content,
                        const TWriteObserver* observer) {
     TEntryPlace place;
     if (!OpenEntryPlace(path, place)) {
-        throw EFCreateError(path, errno);
+        throw EFCreateError(path, LastError());
     }
-    const int directoryFd = place.At;
+    const int directoryFd = Fd(place.Directory);
     const std::string& name = place.Name;
     if (name.empty()) {
-        throw EFCreateError(path, EISDIR);
+        throw EFCreateError(path, ErrorOf(TErrorCode::IsDirectory));
     }
     struct stat st;
     bool viaLink = false;
@@ -393,37 +399,38 @@ TFileStamp WriteToPath(const std::string& path, std::string_view content,
         if ((viaLink && ::fstatat(directoryFd, name.c_str(), &st, 0) == 0 &&
              !S_ISREG(st.st_mode)) ||
             (!viaLink && !S_ISREG(st.st_mode))) {
-            throw EFCreateError(path, EINVAL);
+            throw EFCreateError(path, ErrnoError(EINVAL));
         }
     }
     if (const int fault = InjectedFault(TWriteStep::Open)) {
-        throw EFCreateError(path, fault);
+        throw EFCreateError(path, ErrnoError(fault));
     }
-    TFd fd(::openat(directoryFd, name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    TFileHandle file(
+        ::openat(directoryFd, name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     bool created = false;
-    if (!fd.Valid() && errno == ENOENT) {
+    if (!file.Valid() && errno == ENOENT) {
         // Exclusive, and never through a link: a dangling link makes nothing elsewhere.
-        fd.Reset(::openat(directoryFd, name.c_str(),
-                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        created = fd.Valid();
+        file.Reset(::openat(directoryFd, name.c_str(),
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        created = file.Valid();
     }
-    if (!fd.Valid()) {
-        throw EFCreateError(path, errno);
+    if (!file.Valid()) {
+        throw EFCreateError(path, LastError());
     }
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        throw EFCreateError(path, EINVAL);
+    if (::fstat(Fd(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+        throw EFCreateError(path, ErrnoError(EINVAL));
     }
     if (!created && (st.st_mode & 0222) == 0) {
-        throw EFCreateError(path, EACCES);
+        throw EFCreateError(path, ErrorOf(TErrorCode::AccessDenied));
     }
     std::string old;
     old.resize(static_cast<std::size_t>(st.st_size));
-    if (!ReadExactlyAt(fd.Get(), 0, old.data(), old.size())) {
-        throw EFCreateError(path, errno);
+    if (!ReadExactlyAt(file, 0, old.data(), old.size())) {
+        throw EFCreateError(path, LastError());
     }
     try {
-        const TTarget target{directoryFd, name, viaLink};
-        return TWrite(path, fd, st, content, old, target, observer).Run();
+        const TTarget target{place.Directory, name, viaLink};
+        return TWrite(path, file, st, content, old, target, observer).Run();
     } catch (...) {
         if (created) {
             ::unlinkat(directoryFd, name.c_str(), 0);
@@ -437,7 +444,8 @@ TFileStamp WriteToPath(const std::string& path, std::string_view content,
 TFileStamp WriteFileSafely(const std::string& path, std::string_view content,
                            const TFileContent* loaded, const TWriteObserver* observer) {
     if (loaded != nullptr && loaded->Problem == TReadProblem::LinkNotFollowed) {
-        throw EFCreateError(path, ELOOP); // never written through a link that was not followed
+        // Never written through a link that was not followed.
+        throw EFCreateError(path, ErrorOf(TErrorCode::TooManyLinks));
     }
     if (loaded != nullptr && loaded->File.Valid() && loaded->Directory &&
         loaded->Directory->Valid() && loaded->Path == path) {
@@ -446,21 +454,22 @@ TFileStamp WriteFileSafely(const std::string& path, std::string_view content,
     return WriteToPath(path, content, observer);
 }
 
-int WriteBackRefusal(const TFileContent& loaded) {
+TSystemError WriteBackRefusal(const TFileContent& loaded) {
     if ((loaded.Mode & 0222) == 0) {
-        return EACCES;
+        return ErrorOf(TErrorCode::AccessDenied);
     }
     if (!loaded.File.Valid()) {
-        return 0;
+        return {};
     }
     char self[32];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", loaded.File.Get());
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", Fd(loaded.File));
     if (::faccessat(AT_FDCWD, self, W_OK, AT_EACCESS) == 0) {
-        return 0;
+        return {};
     }
     if (errno != ENOENT || !loaded.Directory || !loaded.Directory->Valid()) {
-        return errno;
+        return LastError();
     }
-    return ::faccessat(loaded.Directory->Get(), loaded.Name.c_str(), W_OK, AT_EACCESS) == 0 ? 0
-                                                                                            : errno;
+    return ::faccessat(Fd(*loaded.Directory), loaded.Name.c_str(), W_OK, AT_EACCESS) == 0
+               ? TSystemError{}
+               : LastError();
 }

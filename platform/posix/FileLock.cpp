@@ -4,8 +4,10 @@
 
 #include <sys/file.h>
 
-bool TryLockFile(int fd) {
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+#include "platform/posix/Native.h"
+
+bool TryLockFile(const TFileHandle& file) {
+    while (::flock(Fd(file), LOCK_EX | LOCK_NB) != 0) {
         if (errno != EINTR) {
             return false;
         }

@@ -4,10 +4,13 @@
 
 #include <unistd.h>
 
-bool ReadExactlyAt(int fd, std::uint64_t offset, char* out, std::size_t size) {
+#include "platform/posix/Native.h"
+
+bool ReadExactlyAt(const TFileHandle& file, std::uint64_t offset, char* out, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+        const ssize_t got =
+            ::pread(Fd(file), out + done, size - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) {
             continue;
         }

@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
 
 namespace {
 
@@ -37,11 +37,11 @@ bool NameBefore(const std::string& a, const std::string& b) {
 
 TDirectoryListing ListDirectory(const std::string& directory) {
     TDirectoryListing listing;
-    TFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    TFileHandle fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.Valid()) {
         return listing;
     }
-    const std::unique_ptr<DIR, TCloseDir> dir(::fdopendir(fd.Get()));
+    const std::unique_ptr<DIR, TCloseDir> dir(::fdopendir(static_cast<int>(fd.Get())));
     if (!dir) {
         return listing;
     }

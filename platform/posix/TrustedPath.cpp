@@ -13,6 +13,7 @@
 
 #include "platform/Directories.h"
 #include "platform/PathText.h"
+#include "platform/posix/Native.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ public:
         return true;
     }
 
-    TFd TakeDirectory() { return std::move(FCurrent); }
+    TFileHandle TakeDirectory() { return std::move(FCurrent); }
     const std::string& Path() const { return FPath; }
 
 private:
@@ -133,7 +134,7 @@ private:
 
     bool CheckOpenDirectory() {
         struct stat st;
-        if (::fstat(FCurrent.Get(), &st) != 0) {
+        if (::fstat(Fd(FCurrent), &st) != 0) {
             return Refuse(FPath, std::strerror(errno));
         }
         if (std::string why = Distrust(st); !why.empty()) {
@@ -156,7 +157,7 @@ private:
             return Refuse(linkPath, std::strerror(ELOOP));
         }
         std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
-        const ssize_t got = ::readlinkat(FCurrent.Get(), name.c_str(), text.data(), text.size());
+        const ssize_t got = ::readlinkat(Fd(FCurrent), name.c_str(), text.data(), text.size());
         if (got < 0 || static_cast<std::size_t>(got) >= text.size()) {
             return Refuse(linkPath, got < 0 ? std::strerror(errno) : "changed while read");
         }
@@ -185,9 +186,9 @@ private:
             return Enter(name);
         }
         struct stat st;
-        if (::fstatat(FCurrent.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(Fd(FCurrent), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT && FCreate) {
-                if (::mkdirat(FCurrent.Get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
+                if (::mkdirat(Fd(FCurrent), name.c_str(), 0700) != 0 && errno != EEXIST) {
                     return Refuse(Joined(FPath, name), std::strerror(errno));
                 }
                 return Enter(name);
@@ -202,7 +203,7 @@ private:
     }
 
     bool Enter(const std::string& name) {
-        TFd next(::openat(FCurrent.Get(), name.c_str(), kDirectoryFlags));
+        TFileHandle next(::openat(Fd(FCurrent), name.c_str(), kDirectoryFlags));
         if (!next.Valid()) {
             return Refuse(Joined(FPath, name), std::strerror(errno));
         }
@@ -218,7 +219,7 @@ private:
                 return Refuse(Joined(FPath, current), "names a directory");
             }
             struct stat st;
-            if (::fstatat(FCurrent.Get(), current.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (::fstatat(Fd(FCurrent), current.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno != ENOENT) {
                     return Refuse(Joined(FPath, current), std::strerror(errno));
                 }
@@ -237,7 +238,7 @@ private:
                 return Refuse(Joined(FPath, current), std::move(why));
             }
             entry.Exists = true;
-            entry.Status = st;
+            entry.Info = InfoOf(st);
             break;
         }
         entry.Name = current;
@@ -248,7 +249,7 @@ private:
 
     bool FCreate;
     TTrustRefusal& FRefusal;
-    TFd FCurrent;
+    TFileHandle FCurrent;
     std::string FPath;
     int FLinksLeft = kMaxLinks;
 };
@@ -260,7 +261,7 @@ std::string AbsolutePath(const std::string& path) {
 
 } // namespace
 
-bool OpenTrustedDirectory(const std::string& path, bool create, TFd& directory,
+bool OpenTrustedDirectory(const std::string& path, bool create, TFileHandle& directory,
                           TTrustRefusal& refusal) {
     TTrustedWalk walk(create, refusal);
     if (!walk.Walk(AbsolutePath(path), false, nullptr)) {
@@ -275,9 +276,9 @@ bool FindTrustedEntry(const std::string& path, TTrustedEntry& entry, TTrustRefus
     return walk.Walk(AbsolutePath(path), true, &entry);
 }
 
-bool IsTrustedFile(int fd, const std::string& path, TTrustRefusal& refusal) {
+bool IsTrustedFile(const TFileHandle& file, const std::string& path, TTrustRefusal& refusal) {
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(Fd(file), &st) != 0) {
         refusal = {path, std::strerror(errno)};
         return false;
     }

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::vector<std::string> ListEntryNames(int directoryFd) {
+#include "platform/posix/Native.h"
+
+std::vector<std::string> ListEntryNames(const TFileHandle& directory) {
     std::vector<std::string> names;
-    const int fd = ::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(Fd(directory), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return names;
     }
@@ -27,13 +29,13 @@ std::vector<std::string> ListEntryNames(int directoryFd) {
     return names;
 }
 
-void RemoveEntry(int directoryFd, const std::string& name) {
-    ::unlinkat(directoryFd, name.c_str(), 0);
+void RemoveEntry(const TFileHandle& directory, const std::string& name) {
+    ::unlinkat(Fd(directory), name.c_str(), 0);
 }
 
-std::uint64_t EntrySize(int directoryFd, const std::string& name) {
+std::uint64_t EntrySize(const TFileHandle& directory, const std::string& name) {
     struct stat st;
-    return ::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+    return ::fstatat(Fd(directory), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
                ? static_cast<std::uint64_t>(st.st_size)
                : 0;
 }

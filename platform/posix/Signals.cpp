@@ -43,13 +43,16 @@ extern "C" void RecordInterruption(int signal) {
 
 } // namespace
 
+static_assert(sizeof(sigset_t) <= sizeof(TInterruptionsHeld::TFormer),
+              "the signal mask held must fit the room kept for it");
+
 TInterruptionsHeld::TInterruptionsHeld() {
     const sigset_t held = InterruptionSet();
-    ::pthread_sigmask(SIG_BLOCK, &held, &FFormer);
+    ::pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(FFormer));
 }
 
 TInterruptionsHeld::~TInterruptionsHeld() {
-    ::pthread_sigmask(SIG_SETMASK, &FFormer, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(FFormer), nullptr);
 }
 
 void CatchInterruptions() {
@@ -79,6 +82,14 @@ int Interruption() {
     return gInterruption.load();
 }
 
-int InterruptionFd() {
-    return gWakeRead.load();
+TFileHandle::TNative InterruptionWakeup() {
+    const int read = gWakeRead.load();
+    return read < 0 ? TFileHandle::kInvalid : read;
+}
+
+void DrainInterruptionWakeup() {
+    const int read = gWakeRead.load();
+    char drained[64];
+    while (read >= 0 && ::read(read, drained, sizeof drained) > 0) {
+    }
 }

@@ -11,14 +11,25 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/FileAccess.h"
 #include "platform/PseudoFilesystems.h"
+#include "platform/posix/Native.h"
 
 namespace {
+
+// What a step of the walk found, in the system's terms.
+struct TFound {
+    TLinkVerdict Verdict = TLinkVerdict::Failed;
+    TFileHandle Handle;
+    struct stat Status {};
+    int Error = 0;
+    bool WasLink = false;
+};
 
 constexpr int kMaxLinks = 40; // what the kernel follows in one lookup
 constexpr int kHandleFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
-TLinkVerdict Fail(TFollowedLink& out, int error) {
+TLinkVerdict Fail(TFound& out, int error) {
     out.Error = error;
     return out.Verdict = TLinkVerdict::Failed;
 }
@@ -65,11 +76,10 @@ public:
     // Looks up the entry name of the directory at and, where it is a link, follows it. Into
     // out: the verdict and, when followed, the handle and status of the end. wasLink tells
     // whether name was a link. last: nothing follows name in the path being resolved.
-    TLinkVerdict Step(int at, const std::string& name, bool last, TFollowedLink& out,
-                      bool& wasLink);
+    TLinkVerdict Step(int at, const std::string& name, bool last, TFound& out, bool& wasLink);
 
     // Resolves path relative to the directory at, judging every link on the way.
-    TLinkVerdict Resolve(int at, std::string_view path, TFollowedLink& out);
+    TLinkVerdict Resolve(int at, std::string_view path, TFound& out);
 
 private:
     // The user running the program, asked for only when a link needs it.
@@ -84,9 +94,9 @@ private:
     int FLinksLeft = kMaxLinks;
 };
 
-TLinkVerdict TLinkWalk::Step(int at, const std::string& name, bool last, TFollowedLink& out,
+TLinkVerdict TLinkWalk::Step(int at, const std::string& name, bool last, TFound& out,
                              bool& wasLink) {
-    TFd next(::openat(at, name.c_str(), kHandleFlags));
+    TFileHandle next(::openat(at, name.c_str(), kHandleFlags));
     struct stat st;
     if (!next.Valid() || ::fstat(next.Get(), &st) != 0) {
         return Fail(out, errno);
@@ -103,7 +113,7 @@ TLinkVerdict TLinkWalk::Step(int at, const std::string& name, bool last, TFollow
         if (target.empty()) {
             return Fail(out, ENOENT);
         }
-        TFollowedLink end;
+        TFound end;
         const TLinkVerdict verdict = Resolve(at, target, end);
         if (verdict == TLinkVerdict::Failed) {
             return Fail(out, end.Error);
@@ -126,8 +136,8 @@ TLinkVerdict TLinkWalk::Step(int at, const std::string& name, bool last, TFollow
     return out.Verdict = TLinkVerdict::Followed;
 }
 
-TLinkVerdict TLinkWalk::Resolve(int at, std::string_view path, TFollowedLink& out) {
-    TFd current; // the directory reached so far, once it is not at
+TLinkVerdict TLinkWalk::Resolve(int at, std::string_view path, TFound& out) {
+    TFileHandle current; // the directory reached so far, once it is not at
     if (path.starts_with('/')) {
         current.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!current.Valid()) {
@@ -138,7 +148,7 @@ TLinkVerdict TLinkWalk::Resolve(int at, std::string_view path, TFollowedLink& ou
     const bool directoryOnly = path.ends_with('/');
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
-        TFollowedLink step;
+        TFound step;
         bool wasLink = false;
         const TLinkVerdict verdict =
             Step(current.Valid() ? current.Get() : at, std::string(parts[i]), last, step, wasLink);
@@ -168,10 +178,8 @@ TLinkVerdict TLinkWalk::Resolve(int at, std::string_view path, TFollowedLink& ou
     return out.Verdict = TLinkVerdict::Followed;
 }
 
-} // namespace
-
-TFollowedLink FollowLink(int directoryFd, const char* name) {
-    TFollowedLink result;
+TFound Follow(int directoryFd, const char* name) {
+    TFound result;
     TLinkWalk walk;
     if (walk.Step(directoryFd, name, true, result, result.WasLink) != TLinkVerdict::Followed ||
         !result.WasLink) {
@@ -180,33 +188,48 @@ TFollowedLink FollowLink(int directoryFd, const char* name) {
     // Into a pseudo-filesystem: not where the directory itself lies, and not a place for pages.
     struct stat directory;
     if (::fstatat(directoryFd, "", &directory, AT_EMPTY_PATH) == 0 &&
-        directory.st_dev != result.Status.st_dev && IsPseudoFilesystem(result.Handle.Get())) {
+        directory.st_dev != result.Status.st_dev && IsPseudoFilesystem(result.Handle)) {
         result.Handle.Reset();
         result.Verdict = TLinkVerdict::NotFollowed;
     }
     return result;
 }
 
-TFd OpenStartDirectory(const std::string& path) {
-    return TFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+} // namespace
+
+TFollowedLink FollowLink(const TFileHandle& directory, const std::string& name) {
+    TFound found = Follow(Fd(directory), name.c_str());
+    TFollowedLink result;
+    result.Verdict = found.Verdict;
+    result.Handle = std::move(found.Handle);
+    if (found.Verdict != TLinkVerdict::Failed && found.Status.st_mode != 0) {
+        result.Info = InfoOf(found.Status);
+    }
+    result.Error = ErrnoError(found.Error);
+    result.WasLink = found.WasLink;
+    return result;
 }
 
-TFd OpenDirectoryBelow(int at, std::string_view relative) {
-    TFd current(::fcntl(at, F_DUPFD_CLOEXEC, 0));
+TFileHandle OpenDirectoryBelow(const TFileHandle& at, std::string_view relative) {
+    TFileHandle current = DuplicateHandle(at);
     for (const std::string_view name : Components(relative)) {
         if (!current.Valid()) {
             break;
         }
-        const TFollowedLink found = FollowLink(current.Get(), std::string(name).c_str());
+        if (name == "..") {
+            errno = EINVAL; // a walk never goes up
+            return TFileHandle();
+        }
+        const TFollowedLink found = FollowLink(current, std::string(name));
         if (found.Verdict != TLinkVerdict::Followed) {
-            errno = found.Verdict == TLinkVerdict::NotFollowed ? ELOOP : found.Error;
-            return TFd();
+            errno = found.Verdict == TLinkVerdict::NotFollowed ? ELOOP : found.Error.Native;
+            return TFileHandle();
         }
-        if (!S_ISDIR(found.Status.st_mode)) {
+        if (found.Info.Kind != TFileKind::Directory) {
             errno = ENOTDIR;
-            return TFd();
+            return TFileHandle();
         }
-        current.Reset(::openat(found.Handle.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        current = OpenDirectoryAt(found.Handle, ".");
     }
     return current;
 }

@@ -14,7 +14,9 @@
 #include "platform/Directories.h"
 #include "platform/Exceptions.h"
 #include "platform/FollowLink.h"
-#include "platform/ProcFd.h"
+#include "platform/FileAccess.h"
+#include "platform/posix/Native.h"
+#include "platform/posix/ProcFd.h"
 
 namespace {
 
@@ -68,7 +70,7 @@ bool FitsInMemory(std::size_t size) {
 }
 
 [[noreturn]] void FailOpen(const std::string& path, int error) {
-    throw EFOpenError(path, std::strerror(error));
+    throw EFOpenError(path, std::strerror(error), ErrnoError(error));
 }
 
 [[noreturn]] void FailNotRegular(const std::string& path) {
@@ -91,18 +93,17 @@ bool LargerThanHalfTheMemory(std::size_t size) {
 // system allows (the user owns the file, or may act as its owner), so that a batch does not
 // mark every page it reads as read. Without /proc, the name is opened again and accepted
 // only if it is the same file.
-TFd OpenForReading(int handle, const struct stat& st, int directoryFd, const char* name,
-                   bool viaLink, const std::string& path) {
+TFileHandle OpenForReading(const TFileHandle& handle, const TFileStamp& stamp, int directoryFd,
+                           const char* name, bool viaLink, const std::string& path) {
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
-    TFd file = ReopenThroughProc(handle, kFlags | O_NOATIME);
+    TFileHandle file = ReopenThroughProc(handle, kFlags | O_NOATIME);
     if (!file.Valid() && errno == EPERM) {
         file = ReopenThroughProc(handle, kFlags);
     }
     if (!file.Valid() && errno == ENOENT) {
         file.Reset(::openat(directoryFd, name, kFlags | O_CLOEXEC | (viaLink ? 0 : O_NOFOLLOW)));
         struct stat again;
-        if (file.Valid() &&
-            (::fstat(file.Get(), &again) != 0 || !StampOf(again).SameFile(StampOf(st)))) {
+        if (file.Valid() && (::fstat(Fd(file), &again) != 0 || !StampOf(again).SameFile(stamp))) {
             FailNotRegular(path);
         }
     }
@@ -124,8 +125,8 @@ bool NamesAreOurs(int directoryFd) {
 // The same, asked once for all the files of a directory that share one handle: only the
 // directory's owner or root could change the answer, and neither is someone else. The
 // weak reference keeps the handle's control block, so no other handle can take its place.
-bool NamesAreOurs(int directoryFd, const std::shared_ptr<const TFd>& handle) {
-    thread_local std::weak_ptr<const TFd> known;
+bool NamesAreOurs(int directoryFd, const std::shared_ptr<const TFileHandle>& handle) {
+    thread_local std::weak_ptr<const TFileHandle> known;
     thread_local bool ours = false;
     if (known.expired() || known.owner_before(handle) || handle.owner_before(known)) {
         ours = NamesAreOurs(directoryFd);
@@ -143,11 +144,8 @@ int OpenRegular(int directoryFd, const char* name) {
 }
 
 // A descriptor of the directory that holds the file, kept for a later write-back.
-std::shared_ptr<const TFd> DirectoryHandle(int directoryFd) {
-    if (directoryFd == AT_FDCWD) {
-        return std::make_shared<const TFd>(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    }
-    return std::make_shared<const TFd>(::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0));
+std::shared_ptr<const TFileHandle> DirectoryHandle(const TFileHandle& directory) {
+    return std::make_shared<const TFileHandle>(DuplicateHandle(directory));
 }
 
 } // namespace
@@ -160,26 +158,29 @@ TFileContent ReadWholeFile(const std::string& path) {
     if (place.Name.empty()) {
         place.Name.push_back('.'); // a directory, refused as one
     }
-    return ReadWholeFileAt(place.At, place.Name.c_str(), path);
+    return ReadWholeFileAt(place.Directory, place.Name, path);
 }
 
-TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::string& path,
-                             TEntryKind kind, std::shared_ptr<const TFd> directoryHandle,
+TFileContent ReadWholeFileAt(const TFileHandle& directory, const std::string& entryName,
+                             const std::string& path, TEntryKind kind,
+                             std::shared_ptr<const TFileHandle> directoryHandle,
                              const TReadAdmission* admission) {
+    const int directoryFd = Fd(directory);
+    const char* name = entryName.c_str();
     TFileContent content;
     if (kind == TEntryKind::Other) {
         content.Path = path;
         content.Problem = TReadProblem::NotRegular;
         return content; // never opened: a stranger's FIFO or device ends and starves nothing
     }
-    content.Directory = directoryHandle ? std::move(directoryHandle) : DirectoryHandle(directoryFd);
+    content.Directory = directoryHandle ? std::move(directoryHandle) : DirectoryHandle(directory);
     content.Name = name;
     content.Path = path;
     content.NamesOurs = kind == TEntryKind::Regular && NamesAreOurs(directoryFd, content.Directory);
     TFollowedLink found;
     if (content.NamesOurs) {
         content.File.Reset(OpenRegular(directoryFd, name));
-        if (content.File.Valid() && ::fstat(content.File.Get(), &found.Status) == 0) {
+        if (content.File.Valid() && InfoOf(content.File, found.Info)) {
             found.Verdict = TLinkVerdict::Followed;
         } else if (errno != ELOOP) {
             FailOpen(path, errno);
@@ -188,7 +189,7 @@ TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::strin
     if (found.Verdict != TLinkVerdict::Followed) {
         // A handle that opens nothing: whatever the name has become since it was listed (a
         // FIFO, a device node), nothing but a regular file is ever opened for reading.
-        found = FollowLink(directoryFd, name);
+        found = FollowLink(directory, entryName);
     }
     content.ViaLink = found.WasLink;
     if (found.Verdict == TLinkVerdict::NotFollowed) {
@@ -196,14 +197,14 @@ TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::strin
         return content; // not read at all
     }
     if (found.Verdict == TLinkVerdict::Failed) {
-        FailOpen(path, found.Error);
+        FailOpen(path, found.Error.Native);
     }
-    const struct stat& st = found.Status;
-    if (!S_ISREG(st.st_mode)) {
+    const TFileInfo& info = found.Info;
+    if (info.Kind != TFileKind::Regular) {
         content.Problem = TReadProblem::NotRegular;
         return content;
     }
-    const auto size = static_cast<std::size_t>(st.st_size);
+    const auto size = static_cast<std::size_t>(info.Stamp.Size);
     if (LargerThanHalfTheMemory(size)) {
         content.Problem = TReadProblem::TooLarge;
         return content;
@@ -214,16 +215,16 @@ TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::strin
     }
     if (!content.File.Valid()) {
         content.File =
-            OpenForReading(found.Handle.Get(), st, directoryFd, name, found.WasLink, path);
+            OpenForReading(found.Handle, info.Stamp, directoryFd, name, found.WasLink, path);
         found.Handle.Reset();
     }
-    content.Stamp = StampOf(st);
-    content.Mode = static_cast<std::uint32_t>(st.st_mode);
-    content.Owner = st.st_uid;
+    content.Stamp = info.Stamp;
+    content.Mode = info.Permissions;
+    content.Owner = info.Owner;
     if (!FitsInMemory(size)) {
         throw std::bad_alloc();
     }
-    if (!ReadAll(content.File.Get(), content.Bytes, size)) {
+    if (!ReadAll(Fd(content.File), content.Bytes, size)) {
         FailOpen(path, errno);
     }
     if (content.Bytes.size() != size) {
@@ -233,6 +234,6 @@ TFileContent ReadWholeFileAt(int directoryFd, const char* name, const std::strin
 }
 
 bool IsReadOnlyFile(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+    TFileInfo info;
+    return InfoOfPath(path, info) && IsReadOnly(info);
 }

@@ -8,29 +8,32 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-int WriteAllAt(int fd, std::string_view data, TWriteStep step) {
+#include "platform/posix/Native.h"
+
+TSystemError WriteAllAt(const TFileHandle& file, std::string_view data, TWriteStep step) {
     std::size_t done = 0;
     while (done < data.size()) {
         if (const int fault = InjectedFault(step)) {
-            return fault;
+            return ErrnoError(fault);
         }
         const std::size_t chunk = std::min(data.size() - done, MaxWriteChunk());
-        const ssize_t put = ::pwrite(fd, data.data() + done, chunk, static_cast<off_t>(done));
+        const ssize_t put = ::pwrite(Fd(file), data.data() + done, chunk, static_cast<off_t>(done));
         if (put < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return errno;
+            return LastError();
         }
         if (put == 0) {
-            return EIO;
+            return ErrnoError(EIO);
         }
         done += static_cast<std::size_t>(put);
     }
-    return 0;
+    return {};
 }
 
-int WriteAllAt(int fd, std::uint64_t offset, std::vector<std::string_view> pieces) {
+TSystemError WriteAllAt(const TFileHandle& file, std::uint64_t offset,
+                        std::vector<std::string_view> pieces) {
     std::vector<iovec> vectors;
     vectors.reserve(pieces.size());
     for (const std::string_view piece : pieces) {
@@ -42,15 +45,15 @@ int WriteAllAt(int fd, std::uint64_t offset, std::vector<std::string_view> piece
     while (first < vectors.size()) {
         const int count = static_cast<int>(std::min<std::size_t>(vectors.size() - first, IOV_MAX));
         const ssize_t put =
-            ::pwritev(fd, vectors.data() + first, count, static_cast<off_t>(offset));
+            ::pwritev(Fd(file), vectors.data() + first, count, static_cast<off_t>(offset));
         if (put < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return errno;
+            return LastError();
         }
         if (put == 0) {
-            return EIO;
+            return ErrnoError(EIO);
         }
         offset += static_cast<std::uint64_t>(put);
         auto left = static_cast<std::size_t>(put);
@@ -63,16 +66,16 @@ int WriteAllAt(int fd, std::uint64_t offset, std::vector<std::string_view> piece
             vectors[first].iov_len -= left;
         }
     }
-    return 0;
+    return {};
 }
 
-int ReserveRoom(int fd, std::uint64_t offset, std::uint64_t length) {
-    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+TSystemError ReserveRoom(const TFileHandle& file, std::uint64_t offset, std::uint64_t length) {
+    return ::fallocate(Fd(file), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
                        static_cast<off_t>(length)) == 0
-               ? 0
-               : errno;
+               ? TSystemError{}
+               : LastError();
 }
 
-int ResizeFile(int fd, std::uint64_t size) {
-    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : errno;
+TSystemError ResizeFile(const TFileHandle& file, std::uint64_t size) {
+    return ::ftruncate(Fd(file), static_cast<off_t>(size)) == 0 ? TSystemError{} : LastError();
 }

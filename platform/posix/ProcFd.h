@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/FileDescriptor.h"
+#include "platform/FileHandle.h"
 
 // Opens anew, with flags, the very file that the descriptor fd refers to (through
 // /proc/self/fd), whatever its names have become since: a way to reach one file again
 // without looking up any path. Fails with ENOENT where /proc is not mounted.
-TFd ReopenThroughProc(int fd, int flags);
+TFileHandle ReopenThroughProc(const TFileHandle& file, int flags);

@@ -1,0 +1,7 @@
+#include "platform/FileHandle.h"
+
+#include <unistd.h>
+
+bool TFileHandle::CloseNative(TNative native) {
+    return ::close(static_cast<int>(native)) == 0;
+}
