@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -159,11 +158,9 @@ TEST(Drives, UnderWineCIsThePrefixAndZIsTheUnixRoot) {
 TEST(Drives, EveryDriveHasAVolumeSerial) {
     for (const std::wstring& drive : Drives()) {
         DWORD serial = 0;
-        wchar_t fileSystem[64] = {};
         EXPECT_TRUE(::GetVolumeInformationW(drive.c_str(), nullptr, 0, &serial, nullptr, nullptr,
-                                            fileSystem, 64))
+                                            nullptr, 0))
             << ToUtf8(drive);
-        std::cout << ToUtf8(drive) << " serial " << std::hex << serial << " " << ToUtf8(fileSystem)
-                  << "\n";
+        EXPECT_NE(serial, 0u) << ToUtf8(drive);
     }
 }
