@@ -123,7 +123,9 @@ TEST(CodePage936, CharUpperBuffADamagesFourCharactersUnderWine) {
     // ɑ ń ň ɡ have upper cases outside the code page: Wine puts "?" over the lead byte and
     // leaves the trail byte, so the port must not upper-case text with CharUpperBuffA.
     for (const std::string character : {"\xA8\xBB", "\xA8\xBD", "\xA8\xBE", "\xA8\xC0"}) {
-        EXPECT_EQ(UpperA(character), "?" + character.substr(1));
+        std::string damaged = character;
+        damaged[0] = '?';
+        EXPECT_EQ(UpperA(character), damaged);
     }
     int changed = 0;
     ForEachDoubleByteCharacter(
