@@ -1,5 +1,6 @@
 # Helpers that give every project target the same warnings, and give the
-# toolkit-free core a second, sanitised build for its tests.
+# toolkit-free core a second, sanitised build for its tests (on Linux: mingw-w64 has no
+# sanitisers, so a Windows build has the plain one alone).
 
 # Warnings are errors for the project's developers and CI (scripts/test.sh turns this on), not
 # for someone who only builds the programs with another compiler or other flags.
@@ -21,7 +22,7 @@ function(zr_core_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_LIBS" ${ARGN})
     # The sanitised variant serves the tests alone.
     set(variants "")
-    if(ZR_BUILD_TESTS)
+    if(ZR_BUILD_TESTS AND NOT WIN32)
         list(APPEND variants "_san")
     endif()
     # What a ThreadSanitizer build of a test takes in (zr_tsan_test).
@@ -52,13 +53,46 @@ function(zr_core_library name)
     endforeach()
 endfunction()
 
+# zr_discover_gtests(TARGET TEST_PREFIX PREFIX [DISCOVERY_TIMEOUT SECONDS]
+#                    [ENVIRONMENT NAME=VALUE...] [FIXTURES_REQUIRED FIXTURE...]
+#                    [PROPERTIES NAME VALUE...])
+# gtest_discover_tests, with every ENVIRONMENT entry and every fixture reaching every test. The
+# module flattens the lists given in its PROPERTIES (CMake 3.25), so there a second variable
+# would silently become the name of a property; here the discovered tests get these two lists
+# from a script ctest reads after the one that lists them.
+function(zr_discover_gtests target)
+    cmake_parse_arguments(ARG "" "TEST_PREFIX;DISCOVERY_TIMEOUT"
+        "ENVIRONMENT;FIXTURES_REQUIRED;PROPERTIES" ${ARGN})
+    if(NOT ARG_DISCOVERY_TIMEOUT)
+        set(ARG_DISCOVERY_TIMEOUT 60)
+    endif()
+    string(MAKE_C_IDENTIFIER "zr_tests_${ARG_TEST_PREFIX}${target}" list)
+    gtest_discover_tests(${target} TEST_PREFIX "${ARG_TEST_PREFIX}" TEST_LIST ${list}
+        DISCOVERY_TIMEOUT ${ARG_DISCOVERY_TIMEOUT} PROPERTIES ${ARG_PROPERTIES})
+    set(properties "")
+    foreach(property ENVIRONMENT FIXTURES_REQUIRED)
+        if(ARG_${property})
+            string(APPEND properties " ${property} [==[${ARG_${property}}]==]")
+        endif()
+    endforeach()
+    if(properties)
+        set(script ${CMAKE_CURRENT_BINARY_DIR}/${list}_properties.cmake)
+        file(WRITE ${script}
+            "if(${list})\n"
+            "    set_tests_properties(\${${list}} PROPERTIES${properties})\n"
+            "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+    endif()
+endfunction()
+
 # zr_core_test(NAME [PLAIN_ONLY] SOURCES ... LIBS ...)
 # One GoogleTest executable per folder, run twice by ctest: plain and sanitised. PLAIN_ONLY:
-# once, for tests that run a program rather than the code in their own process.
+# once, for tests that run a program rather than the code in their own process. In a Windows
+# build: plain, run under Wine twice, in code page 936 and in 1252 (zr_wine_gtests).
 function(zr_core_test name)
     cmake_parse_arguments(ARG "PLAIN_ONLY" "" "SOURCES;LIBS" ${ARGN})
     set(variants plain san)
-    if(ARG_PLAIN_ONLY)
+    if(ARG_PLAIN_ONLY OR WIN32)
         set(variants plain)
     endif()
     foreach(kind ${variants})
@@ -79,8 +113,14 @@ function(zr_core_test name)
         else()
             set(prefix "")
         endif()
-        gtest_discover_tests(${t} TEST_PREFIX "${prefix}${name}." DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;ZR_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};XDG_STATE_HOME=${CMAKE_CURRENT_BINARY_DIR}/${t}-state")
+        if(WIN32)
+            zr_wine_gtests(${t} TEST_PREFIX "${name}."
+                ENVIRONMENT ZR_TEST_BINARY_DIR=${CMAKE_BINARY_DIR})
+        else()
+            zr_discover_gtests(${t} TEST_PREFIX "${prefix}${name}."
+                ENVIRONMENT LC_ALL=C.UTF-8 ZR_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}
+                            XDG_STATE_HOME=${CMAKE_CURRENT_BINARY_DIR}/${t}-state)
+        endif()
     endforeach()
 endfunction()
 
@@ -115,8 +155,12 @@ endfunction()
 
 # zr_tsan_test(NAME SOURCES ... LIBS ...)
 # A GoogleTest executable built whole under ThreadSanitizer: the test's sources with those of
-# the core libraries it links (and theirs), for the code that runs on several threads.
+# the core libraries it links (and theirs), for the code that runs on several threads. Not in a
+# Windows build: mingw-w64 has no ThreadSanitizer.
 function(zr_tsan_test name)
+    if(WIN32)
+        return()
+    endif()
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     set(pending ${ARG_LIBS})
     set(seen "")
@@ -141,6 +185,7 @@ function(zr_tsan_test name)
     target_compile_options(${name} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
     target_link_options(${name} PRIVATE -fsanitize=thread)
     target_link_libraries(${name} PRIVATE ${system} GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(${name} TEST_PREFIX "tsan.${name}." DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;TSAN_OPTIONS=halt_on_error=1;XDG_STATE_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-state")
+    zr_discover_gtests(${name} TEST_PREFIX "tsan.${name}."
+        ENVIRONMENT LC_ALL=C.UTF-8 TSAN_OPTIONS=halt_on_error=1
+                    XDG_STATE_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-state)
 endfunction()

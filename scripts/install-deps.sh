@@ -2,11 +2,15 @@
 # Installs, from Debian's packages, what the machine lacks of:
 #   (always)   building and running the two programs;
 #   --package  building and checking the Debian package (scripts/package.sh);
-#   --tests    building and running the tests, which build and check the package too.
+#   --windows  cross-building for Windows and running that build's tests under Wine
+#              (scripts/build-windows.sh), with the locale zh_CN.UTF-8 those tests run in;
+#   --tests    building and running the tests, which build and check the package and the
+#              Windows build too.
 # Further arguments are more package names. Runs apt only when something is missing; uses sudo
 # when not root.
-#   install-deps.sh [--package] [--tests] [PACKAGE...]
+#   install-deps.sh [--package] [--windows] [--tests] [PACKAGE...]
 set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
 
 programs=(
     build-essential cmake ninja-build pkg-config
@@ -23,32 +27,51 @@ tests=(
     xvfb xauth openbox trayer xdotool imagemagick x11-utils locales
     btrfs-progs
 )
+# mingw-w64's GCC with POSIX threads (std::thread, std::mutex); 64-bit Wine alone, as the
+# programs are 64-bit; Boost's headers (Boost.Regex) and GoogleTest's sources, which the cross
+# build compiles.
+windows=(
+    g++-mingw-w64-x86-64-posix wine wine64
+    libboost1.81-dev libgtest-dev libgmock-dev locales
+)
 
 packages=("${programs[@]}")
+with_windows=false
 while [[ $# -gt 0 ]]; do
     case $1 in
     --package) packages+=("${package[@]}") ;;
-    --tests) packages+=("${package[@]}" "${tests[@]}") ;;
+    --windows) with_windows=true ;;
+    --tests)
+        packages+=("${package[@]}" "${tests[@]}")
+        with_windows=true
+        ;;
     -*)
-        echo "usage: $0 [--package] [--tests] [PACKAGE...]" >&2
+        echo "usage: $0 [--package] [--windows] [--tests] [PACKAGE...]" >&2
         exit 2
         ;;
     *) packages+=("$1") ;;
     esac
     shift
 done
+if $with_windows; then
+    packages+=("${windows[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-((${#missing[@]} == 0)) && exit 0
-
-echo "Installing: ${missing[*]}"
-as_root=()
-if [[ $(id -u) -ne 0 ]]; then
-    as_root=(sudo)
+if ((${#missing[@]} > 0)); then
+    echo "Installing: ${missing[*]}"
+    as_root=()
+    if [[ $(id -u) -ne 0 ]]; then
+        as_root=(sudo)
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${as_root[@]}" apt-get update -qq
+    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if $with_windows; then
+    "$here/scripts/install-test-locale.sh" zh_CN.UTF-8
+fi
