@@ -3,7 +3,8 @@
 # needs there: both programs in bin/, the desktop entry in share/applications/ naming a
 # program and an icon that the prefix holds, the icon in the hicolor theme, the manual pages
 # and the bash completion; and that the installed command-line program runs apart from the
-# build tree.
+# build tree. The command line installed alone (component cli) is that program, its manual
+# page and its bash completion, nothing of the window, and runs as well.
 #   install_test.sh CMAKE BUILD_DIR
 set -euo pipefail
 
@@ -64,13 +65,32 @@ completion=$prefix/share/bash-completion/completions/zeroraz-cli
 [[ -f $completion ]] || fail "the bash completion of zeroraz-cli is not installed"
 bash -n "$completion" || fail "the installed bash completion is not a valid script"
 
-# The installed command-line program rewrites a small tree.
-mkdir -p "$work/tree" "$work/config"
-printf 'old\n' >"$work/tree/page.html"
-XDG_CONFIG_HOME=$work/config LC_ALL=C.UTF-8 \
-    "$prefix/bin/zeroraz-cli" -p old new -f .html "$work/tree" >"$work/cli.out" 2>&1 ||
-    fail "the installed zeroraz-cli failed: $(cat "$work/cli.out")"
-cmp -s "$work/tree/page.html" <(printf 'new\r\n') ||
-    fail "the installed zeroraz-cli did not rewrite the page"
+# The command line alone.
+cli_prefix=$work/cli
+"$cmake" --install "$build" --prefix "$cli_prefix" --component cli >"$work/install.log" 2>&1 ||
+    fail "cmake --install --component cli: $(cat "$work/install.log")"
+for relative in bin/zeroraz-cli share/man/man1/zeroraz-cli.1 \
+    share/bash-completion/completions/zeroraz-cli; do
+    [[ -f $cli_prefix/$relative ]] || fail "the component cli lacks $relative"
+done
+while IFS= read -r relative; do
+    case $relative in
+    bin/zeroraz-cli | share/man/*/zeroraz-cli.1 | share/bash-completion/completions/zeroraz-cli | \
+        share/locale/*/zeroraz-cli.mo) ;;
+    *) fail "the component cli installs $relative, which is not the command line's" ;;
+    esac
+done < <(cd "$cli_prefix" && find . \( -type f -o -type l \) | sed 's|^\./||')
+
+# Each installed command-line program rewrites a small tree.
+for program in "$prefix/bin/zeroraz-cli" "$cli_prefix/bin/zeroraz-cli"; do
+    rm -rf "$work/tree" "$work/config" "$work/state"
+    mkdir -p "$work/tree" "$work/config"
+    printf 'old\n' >"$work/tree/page.html"
+    XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state LC_ALL=C.UTF-8 \
+        "$program" -p old new -f .html "$work/tree" >"$work/cli.out" 2>&1 ||
+        fail "the installed ${program#"$work/"} failed: $(cat "$work/cli.out")"
+    cmp -s "$work/tree/page.html" <(printf 'new\r\n') ||
+        fail "the installed ${program#"$work/"} did not rewrite the page"
+done
 
 echo "PASSED"
