@@ -1,12 +1,11 @@
 #include "cli/CommandLine.h"
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 
 #include "cli/CliErrors.h"
 #include "cli/HelpText.h"
 #include "cli/ShellQuote.h"
+#include "platform/FileAccess.h"
 #include "platform/RuleLayout.h"
 
 namespace {
@@ -48,11 +47,11 @@ std::string QuotingHint(const TTextsBefore& before, const std::string& word) {
 }
 
 void CheckDirectory(const std::string& directory, const TTextsBefore& before) {
-    struct stat st;
+    TFileInfo info;
     std::string problem;
-    if (::stat(directory.c_str(), &st) != 0) {
+    if (!InfoOfPath(directory, info)) {
         problem = "no such directory: ";
-    } else if (!S_ISDIR(st.st_mode)) {
+    } else if (info.Kind != TFileKind::Directory) {
         problem = "not a directory: ";
     } else {
         return;

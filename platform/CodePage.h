@@ -71,3 +71,8 @@ private:
 
 // The code-page family of a charset name as nl_langinfo(CODESET) or iconv spells it.
 TCodePage::TKind CodePageKindOf(std::string_view charset);
+
+// Whether a batch can run in the code page of that name: the system must know it, and
+// beside UTF-8 and the GB2312 family, it must hold every character in one byte.
+enum class TCodePageSupport { Unknown, Supported, NotSupported };
+TCodePageSupport CodePageSupport(std::string_view name);

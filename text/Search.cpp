@@ -1,6 +1,8 @@
 #include "text/Search.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -12,9 +14,12 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
+// The search whose time is linear in the text whatever the texts (Boyer-Moore with its good
+// suffix rule), for a text that keeps almost matching.
 std::size_t MemMem(const char* text, std::size_t size, std::string_view needle) {
-    const void* hit = ::memmem(text, size, needle.data(), needle.size());
-    return hit == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(hit) - text);
+    const std::boyer_moore_searcher searcher(needle.begin(), needle.end());
+    const char* hit = std::search(text, text + size, searcher);
+    return hit == text + size ? npos : static_cast<std::size_t>(hit - text);
 }
 
 // The few positions from i on that are left after the blocks, one by one.
@@ -29,7 +34,7 @@ std::size_t FindTail(const char* text, std::size_t size, std::string_view needle
 }
 
 // The candidates of one block (bit k of mask: position i + k, where the first and the last
-// byte agree): a match position, npos once memmem has taken over because the budget of
+// byte agree): a match position, npos once the linear search has taken over because the budget of
 // failed comparisons is spent, or kGoOn for the next block.
 constexpr std::size_t kGoOn = npos - 1;
 std::size_t CheckCandidates(const char* text, std::size_t size, std::string_view needle,
@@ -52,7 +57,7 @@ std::size_t CheckCandidates(const char* text, std::size_t size, std::string_view
 
 // Block search: the first and the last byte of needle are tested on 16 (or 32) positions at
 // once, and only where both agree are the bytes between compared. Every candidate that fails
-// costs a comparison, so a text that keeps almost matching hands over to memmem, whose time
+// costs a comparison, so a text that keeps almost matching hands over to MemMem, whose time
 // is linear whatever the text.
 #if defined(__SSE2__)
 std::size_t FindBlocks16(const char* text, std::size_t size, std::string_view needle) {

@@ -8,7 +8,7 @@
 
 // Position of the first occurrence of needle in haystack at or after pos, byte for byte, or
 // npos. An empty needle occurs nowhere. Its time is linear in the haystack whatever the
-// texts: where a text keeps almost matching, the search hands over to memmem.
+// texts: where a text keeps almost matching, the search hands over to a Boyer-Moore search.
 std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::size_t pos = 0);
 
 // The first CR or LF at or after p, or end.
