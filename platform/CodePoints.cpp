@@ -221,8 +221,11 @@ std::shared_ptr<const TCodePoints> TCodePoints::For(const TCodePage& page) {
 
 TCodePoints::TCodePoints(std::string_view name) : FPage(name), FKind(FPage.Kind()) {
     const std::string charset(name);
-    FFourByte =
-        FKind == TCodePage::TKind::DoubleByte && (charset == "GB18030" || charset == "gb18030");
+    std::string upper = charset;
+    for (char& c : upper) {
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+    }
+    FFourByte = FKind == TCodePage::TKind::DoubleByte && upper == "GB18030";
     if (FKind != TCodePage::TKind::Utf8) {
         BuildSingleBytes(charset);
     }
@@ -233,6 +236,11 @@ TCodePoints::TCodePoints(std::string_view name) : FPage(name), FKind(FPage.Kind(
         BuildFourByteBmp(charset);
     }
     CheckUnique();
+    if (FKind != TCodePage::TKind::Utf8) {
+        for (char32_t b = 0; b < 0x80; ++b) {
+            FAsciiIsItself = FAsciiIsItself && FSingle[b] == b;
+        }
+    }
 }
 
 void TCodePoints::CheckUnique() {

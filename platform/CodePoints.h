@@ -41,6 +41,8 @@ public:
     // Whether every character of the page is written one way only, so that equal characters
     // are equal bytes.
     bool EncodesUniquely() const { return FUnique; }
+    // Whether each byte below 0x80 is that ASCII character (true of every page in use).
+    bool AsciiIsItself() const { return FAsciiIsItself; }
 
     // The character that begins at pos (< text.size()): its code point in cp, its length in
     // bytes (1 to 4) as the answer.
@@ -96,6 +98,7 @@ private:
     TCodePage::TKind FKind;
     bool FFourByte = false; // GB18030
     bool FUnique = true;
+    bool FAsciiIsItself = true;
     static constexpr char32_t kNone = 0xFFFFFFFF;
     std::array<char32_t, 256> FSingle{};
     std::vector<char32_t> FPairs;   // lead << 8 | trail

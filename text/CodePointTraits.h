@@ -10,6 +10,13 @@
 #include <memory>
 #include <string>
 
+// Room for the backtracking of one search, in blocks of 4 KiB: the library's 1,024 stop a
+// repeated group such as (.|\n)*? after some 40,000 characters; 4,096 (16 MiB at most, taken
+// only as needed) carry it over a script block of a few hundred thousand. Only the matching
+// over code points (these traits) is built with it.
+#ifndef BOOST_REGEX_MAX_BLOCKS
+#define BOOST_REGEX_MAX_BLOCKS 4096
+#endif
 #include <boost/regex.hpp>
 
 #include "platform/CodePoints.h"

@@ -26,6 +26,21 @@ class TPairMatcher;
 //    character.
 // Regular expressions, whole words and several-line texts match with exact case unless -i.
 // A line end in a search text (CR LF, CR or LF) matches any line end of the page.
+//
+// Characters: matches begin and end only where a character of the code page begins (see
+// TCodePoints for how bytes split). Bytes that are no character of the page are opaque units:
+// copied as they are, never changed unless a search text holds the very same bytes, matched
+// by "." and negated classes but by no class and no case. Word characters (-w, \w, \b) are
+// the letters and digits of Unicode (Chinese characters, kana, full-width letters and digits
+// included) and the underscore, in every code page; -i folds by the code page's upper case.
+//
+// Regular expressions: Perl syntax as Boost.Regex reads it, on code points. A line end of the
+// page (CR LF, CR, LF) is one character, \n; \r never matches. "." stops at line ends unless
+// (?s); ^ and $ match at every line, \A and \z at the ends of the page. An expression that
+// matches the empty text is refused; a match of no length met later is skipped. Replacement
+// syntax: TReplacementText. An expression that the library gives up on for a text (too many
+// steps, a few seconds at most even on ten million characters; or too much backtracking
+// room) raises EMatchLimit for that text.
 
 // The rules compiled for one code page: patterns compiled and texts prepared once, then used
 // read-only by any number of threads at once. The rule texts are in that code page's

@@ -1,4 +1,5 @@
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -41,14 +42,24 @@ public:
         if (!search.empty()) {
             FParts = SplitAtLineEnds(search);
         }
-        if (FOptions.IgnoreCase) {
-            for (std::string& part : FParts) {
-                part = FPage.UpperCase(part);
-                TFoldedRun run = MakeFoldedRun(part, FPoints);
-                if (run.Bytes.size() > FRun.Bytes.size()) {
-                    FRun = std::move(run);
-                }
+        if (!FOptions.IgnoreCase) {
+            return;
+        }
+        bool foldsWhole = true;
+        for (std::string& part : FParts) {
+            part = FPage.UpperCase(part);
+            TFoldedRun run = MakeFoldedRun(part, FPoints);
+            if (run.Bytes.size() > FRun.Bytes.size()) {
+                FRun = std::move(run);
             }
+            std::optional<TFoldedRun> whole = FoldWhole(part, FPoints);
+            foldsWhole = foldsWhole && whole;
+            if (whole) {
+                FFoldedParts.push_back(std::move(*whole));
+            }
+        }
+        if (!foldsWhole) {
+            FFoldedParts.clear();
         }
     }
 
@@ -56,28 +67,70 @@ public:
         if (FParts.empty()) {
             return false;
         }
-        // With case ignored, the parts are matched on the upper case of the text, which
-        // keeps every byte where it was; a page without the run is left at once.
-        std::string upper;
-        std::string_view hay = text;
-        if (FOptions.IgnoreCase) {
-            if (!MayHoldFolded(text, FRun)) {
-                return false;
-            }
-            FPage.UpperCase(text, upper);
-            hay = upper;
+        if (!FOptions.IgnoreCase) {
+            return *Replace(text, out, TExact{FParts, text});
         }
+        // Ignoring case: where every character of the search text has its other-case forms
+        // known to the byte, the page is matched as it stands; a page that keeps almost
+        // matching a long text is matched on its upper case instead, which keeps every byte
+        // where it was. A page without the run that every match holds is left at once.
+        if (!FFoldedParts.empty()) {
+            std::size_t budget = text.size() / 4 + 256;
+            if (const std::optional<bool> done =
+                    Replace(text, out, TFolded{FFoldedParts, text, budget})) {
+                return *done;
+            }
+        }
+        if (!MayHoldFolded(text, FRun)) {
+            return false;
+        }
+        std::string upper;
+        FPage.UpperCase(text, upper);
+        return *Replace(text, out, TExact{FParts, upper});
+    }
+
+private:
+    // Matching on the text, or on its upper case, byte for byte.
+    struct TExact {
+        const std::vector<std::string>& Parts;
+        std::string_view Hay;
+        std::size_t Find(std::size_t from) const { return FindBytes(Hay, Parts.front(), from); }
+        bool Agrees(std::size_t k, std::size_t at) const {
+            return Hay.size() - at >= Parts[k].size() &&
+                   Hay.compare(at, Parts[k].size(), Parts[k]) == 0;
+        }
+        std::size_t Size(std::size_t k) const { return Parts[k].size(); }
+    };
+    // Matching on the text with ASCII letters in either case.
+    struct TFolded {
+        const std::vector<TFoldedRun>& Parts;
+        std::string_view Hay;
+        std::size_t& Budget;
+        std::size_t Find(std::size_t from) const {
+            return FindFolded(Hay, Parts.front(), from, Budget);
+        }
+        bool Agrees(std::size_t k, std::size_t at) const { return AgreesAt(Hay, at, Parts[k]); }
+        std::size_t Size(std::size_t k) const { return Parts[k].Bytes.size(); }
+    };
+
+    // Every match replaced, into out; whether there was one, or nothing where the search
+    // gave up.
+    template <class Matcher>
+    std::optional<bool> Replace(std::string_view text, std::string& out, Matcher matcher) const {
         TPageChars chars(FPoints, text);
         TLineEndOfLine lineEnds(text);
         bool any = false;
         std::size_t done = 0;
         std::size_t from = 0;
         while (true) {
-            const std::size_t start = NextCandidate(hay, from);
+            const std::size_t start = NextCandidate(matcher, text, from);
+            if (start == kGaveUp) {
+                return std::nullopt;
+            }
             if (start == npos) {
                 break;
             }
-            const std::size_t end = MatchAt(hay, start);
+            const std::size_t end = MatchAt(matcher, text, start);
             if (end == npos || !chars.IsStart(start) || !chars.IsStart(end) ||
                 (FOptions.WholeWord && !IsWholeWord(chars, text, start, end))) {
                 from = start + 1;
@@ -100,34 +153,36 @@ public:
         return any;
     }
 
-private:
-    // The next place at or after from where the first part may begin a match.
-    std::size_t NextCandidate(std::string_view hay, std::size_t from) const {
-        if (!FParts.front().empty()) {
-            return FindBytes(hay, FParts.front(), from);
+    // The next place at or after from where the first part may begin a match. Line ends
+    // are the same bytes in the text and in its upper case.
+    template <class Matcher>
+    std::size_t NextCandidate(const Matcher& matcher, std::string_view text,
+                              std::size_t from) const {
+        if (matcher.Size(0) != 0) {
+            return matcher.Find(from);
         }
-        if (from >= hay.size()) {
+        if (from >= text.size()) {
             return npos;
         }
-        const char* const at = FindLineEnd(hay.data() + from, hay.data() + hay.size());
-        return at == hay.data() + hay.size() ? npos : static_cast<std::size_t>(at - hay.data());
+        const char* const at = FindLineEnd(text.data() + from, text.data() + text.size());
+        return at == text.data() + text.size() ? npos : static_cast<std::size_t>(at - text.data());
     }
 
     // The end of the match that begins at start, or npos.
-    std::size_t MatchAt(std::string_view hay, std::size_t start) const {
+    template <class Matcher>
+    std::size_t MatchAt(const Matcher& matcher, std::string_view text, std::size_t start) const {
         std::size_t p = start;
         for (std::size_t k = 0; k < FParts.size(); ++k) {
-            const std::string& part = FParts[k];
-            if (hay.size() - p < part.size() || hay.compare(p, part.size(), part) != 0) {
+            if (!matcher.Agrees(k, p)) {
                 return npos;
             }
-            p += part.size();
+            p += matcher.Size(k);
             if (k + 1 == FParts.size()) {
                 break;
             }
-            if (p < hay.size() && hay[p] == '\r') {
-                p += p + 1 < hay.size() && hay[p + 1] == '\n' ? 2 : 1;
-            } else if (p < hay.size() && hay[p] == '\n') {
+            if (p < text.size() && text[p] == '\r') {
+                p += p + 1 < text.size() && text[p + 1] == '\n' ? 2 : 1;
+            } else if (p < text.size() && text[p] == '\n') {
                 ++p;
             } else {
                 return npos;
@@ -148,8 +203,9 @@ private:
     const TCodePoints& FPoints;
     TMatchOptions FOptions;
     TReplacementText FReplacement;
-    std::vector<std::string> FParts; // upper-cased where case is ignored
-    TFoldedRun FRun;
+    std::vector<std::string> FParts;      // upper-cased where case is ignored
+    TFoldedRun FRun;                      // bytes every match holds, where case is ignored
+    std::vector<TFoldedRun> FFoldedParts; // the parts as runs, where they all can be
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ public:
 
     // The character at pos (< the size): its code point in cp, its length as the answer.
     std::size_t Decode(std::size_t pos, char32_t& cp) const;
+    // Every character: cps their code points, offsets where each begins and then the size
+    // (room for as many as the text has bytes, and one more offset). Answers how many. The
+    // text must be shorter than 4 GiB.
+    std::size_t DecodeAll(char32_t* cps, std::uint32_t* offsets) const;
 
     // Whether a character begins at pos (0 and the end included). Calls with positions that
     // do not decrease cost time linear in the text, in all.

@@ -129,6 +129,9 @@ std::string RequiredBytes(const std::vector<TPatternChar>& chars, bool uniqueEnc
             continue;
         }
         if (c == '(') {
+            if (at(i + 1) == '*') {
+                return {}; // a verb such as (*ACCEPT) may end the match early
+            }
             if (at(i + 1) == '?') {
                 const char32_t k = at(i + 2);
                 const bool plain = k == ':' || k == '=' || k == '!' || k == '>' || k == '|' ||

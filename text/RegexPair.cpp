@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -100,22 +101,16 @@ public:
         if (!FFoldedRun.Empty() && !MayHoldFolded(text, FFoldedRun)) {
             return false;
         }
-        const TPageChars chars(FPoints, text);
-        std::u32string cps;
-        std::vector<std::uint32_t> offsets; // of each code point in text, and the end
-        cps.reserve(text.size());
-        offsets.reserve(text.size() + 1);
-        for (std::size_t i = 0; i < text.size();) {
-            char32_t cp;
-            const std::size_t n = chars.Decode(i, cp);
-            cps.push_back(cp);
-            offsets.push_back(static_cast<std::uint32_t>(i));
-            i += n;
+        if (text.size() >= UINT32_MAX) {
+            throw EMatchLimit(FIndex, "the text is too large to match character by character");
         }
-        offsets.push_back(static_cast<std::uint32_t>(text.size()));
+        // Left uninitialised: the decoding writes what is read.
+        const auto cps = std::make_unique_for_overwrite<char32_t[]>(text.size() + 1);
+        const auto offsets = std::make_unique_for_overwrite<std::uint32_t[]>(text.size() + 1);
+        const std::size_t count = TPageChars(FPoints, text).DecodeAll(cps.get(), offsets.get());
 
-        const char32_t* const base = cps.data();
-        const char32_t* const last = base + cps.size();
+        const char32_t* const base = cps.get();
+        const char32_t* const last = base + count;
         auto offsetOf = [&](const char32_t* p) { return std::size_t{offsets[p - base]}; };
         boost::match_results<const char32_t*> match;
         std::vector<std::pair<std::size_t, std::size_t>> spans;

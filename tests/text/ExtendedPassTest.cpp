@@ -454,3 +454,13 @@ TEST(ExtendedPass, PairsChainInOrder) {
         {"modes mixed", "Aa a", {{"a", "b"}, {"B", "c"}}, "wi", true, "Aa c\r\n"},
     });
 }
+
+// A page that keeps almost matching a long search text: the search on the page as it stands
+// gives up and the page is matched on its upper case, with the same result.
+TEST(ExtendedPass, IgnoreCaseOnAPageThatKeepsAlmostMatching) {
+    const std::string page = std::string(20000, 'a') + "B";
+    const std::string search = std::string(300, 'A') + "b";
+    EXPECT_EQ(RunRules(page, {{search, "!"}}, "i"),
+              (TOutcome{true, std::string(19700, 'a') + "!\r\n"}));
+    EXPECT_EQ(RunRules(page, {{search + "c", "!"}}, "i"), (TOutcome{false, ""}));
+}

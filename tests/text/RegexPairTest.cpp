@@ -199,7 +199,9 @@ TEST(RegexPair, LiteralTextsAgreeWithTheSameTextAsAnExpression) {
         std::vector<std::string> Words; // whole characters of the page
     };
     const std::vector<TPage> pages = {
-        {&Utf8(), {"a", "A", "b", "ab", "Ab", "é", "É", "中", "ａ", "Ａ", "_", "1", " ", ".", "$"}},
+        {&Utf8(), {"a", "A", "b",  "ab", "Ab", "é", "É",  "中", "ａ", "Ａ", "_", "1",
+                   " ", ".", "$",  "(",  ")",  "[", "]",  "{",  "}",  "|",  "*", "+",
+                   "?", "^", "\\", "/",  "-",  "#", "\"", "<",  ">",  "'",  "`", "，"}},
         {&Gb2312(),
          {"a", "A", "b", "ab", "\xD6\xD0", "\xA3\xC1", "\xA3\xE1", "\xA6\xA1", "\xA6\xC1", " ", "_",
           ".", "$"}},
@@ -234,7 +236,9 @@ TEST(RegexPair, LiteralTextsAgreeWithTheSameTextAsAnExpression) {
             if (c == '\n') {
                 pattern += "\\n";
             } else {
-                if (std::ispunct(static_cast<unsigned char>(c))) {
+                // \< \> \` \' are assertions; those stand for themselves unescaped.
+                if (std::ispunct(static_cast<unsigned char>(c)) &&
+                    std::string_view("<>`'").find(c) == std::string_view::npos) {
                     pattern += '\\';
                 }
                 pattern += c;
@@ -247,6 +251,10 @@ TEST(RegexPair, LiteralTextsAgreeWithTheSameTextAsAnExpression) {
             RunRules(text, {{pattern, replacement}}, options + "E", *page.Page);
         ASSERT_EQ(literal, expression) << page.Page->Name() << " text \"" << Escaped(text)
                                        << "\" search \"" << Escaped(search) << "\" " << options;
+        // Without the group, escaped punctuation alone: the expression is taken as a text.
+        const std::string escaped = pattern.substr(3, pattern.size() - 4);
+        ASSERT_EQ(RunRules(text, {{escaped, replacement}}, options + "E", *page.Page), literal)
+            << "pattern \"" << Escaped(escaped) << "\"";
         changed += literal.Changed;
     }
     EXPECT_GT(changed, 1000); // the texts do hold matches
