@@ -15,7 +15,7 @@ std::unique_ptr<TPairMatcher> CompilePair(const TReplacePair& pair, const TPairC
     }
     if (!options.WholeWord && !options.IgnoreCase &&
         pair.Search.find_first_of("\r\n") == std::string::npos) {
-        return MakeDescribedPair(pair, context);
+        return MakeWindowRulePair(pair, context);
     }
     return MakeLiteralPair(pair.Search, TReplacementText::Literal(pair.Replacement), context);
 }

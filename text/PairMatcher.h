@@ -11,7 +11,7 @@ class TCodePage;
 class TCodePoints;
 
 // One pair of the matching modes, compiled: it replaces its matches in a whole text. The
-// kinds: the plain pair under the line rule of the window's pass (TDescribedPair), a literal
+// kinds: the plain pair under the line rule of the window's pass (TWindowRulePair), a literal
 // text matched character by character (TLiteralPair), a regular expression (TRegexPair).
 // Compiled once, used read-only by any number of threads at once.
 class TPairMatcher {
@@ -43,8 +43,8 @@ inline void AppendPiece(std::string& out, std::string_view piece) {
     out.append(piece);
 }
 
-std::unique_ptr<TPairMatcher> MakeDescribedPair(const TReplacePair& pair,
-                                                const TPairContext& context);
+std::unique_ptr<TPairMatcher> MakeWindowRulePair(const TReplacePair& pair,
+                                                 const TPairContext& context);
 // search: the text to find, as bytes of the page (a line end in it matches any line end);
 // replacement: ready-made. Without search, nothing ever matches.
 std::unique_ptr<TPairMatcher> MakeLiteralPair(std::string_view search, TReplacementText replacement,

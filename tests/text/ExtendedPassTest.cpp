@@ -209,7 +209,7 @@ TEST(ExtendedPass, KeepLineEndsKeepsEachLinesOwn) {
 
 TEST(ExtendedPass, WholeWordsStandBetweenNonWordCharacters) {
     RunCases({
-        {"the issue's example",
+        {"old, oldschool, Oldfield, bold",
          "old oldschool Oldfield bold",
          {{"old", "new"}},
          "w",

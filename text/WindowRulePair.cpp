@@ -13,9 +13,9 @@ constexpr std::size_t npos = std::string_view::npos;
 // A plain pair as the window's pass applies it: a line changes only where it holds the
 // search text in exactly the typed case, and then every occurrence in it is replaced,
 // whatever its case (the code page's upper-casing, never inside a character).
-class TDescribedPair : public TPairMatcher {
+class TWindowRulePair : public TPairMatcher {
 public:
-    TDescribedPair(const TReplacePair& pair, const TPairContext& context)
+    TWindowRulePair(const TReplacePair& pair, const TPairContext& context)
         : FSearch(pair.Search), FPage(context.Page), FKeepLineEnds(context.Options.KeepLineEnds) {
         // The replacement as inserted, for each line end it may have to take: CR LF, LF, CR.
         const TReplacementText replacement = TReplacementText::Literal(pair.Replacement);
@@ -29,8 +29,8 @@ public:
         }
     }
 
-    TDescribedPair(const TDescribedPair&) = delete; // the prepared pairs view the members
-    TDescribedPair& operator=(const TDescribedPair&) = delete;
+    TWindowRulePair(const TWindowRulePair&) = delete; // the prepared pairs view the members
+    TWindowRulePair& operator=(const TWindowRulePair&) = delete;
 
     bool Apply(std::string_view text, std::string& out) const override {
         std::size_t hit = FindBytes(text, FSearch);
@@ -81,7 +81,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TPairMatcher> MakeDescribedPair(const TReplacePair& pair,
-                                                const TPairContext& context) {
-    return std::make_unique<TDescribedPair>(pair, context);
+std::unique_ptr<TPairMatcher> MakeWindowRulePair(const TReplacePair& pair,
+                                                 const TPairContext& context) {
+    return std::make_unique<TWindowRulePair>(pair, context);
 }
