@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the system knows of code pages, for TCodePage (CodePage.h) to build on: converting a
 // code page's text to and from Unicode, and the case of a Unicode character. On POSIX systems
@@ -27,6 +28,8 @@ public:
     bool Decode(std::string_view bytes, char32_t& cp) const;
     // The code page's bytes for cp; false when the code page cannot hold it.
     bool Encode(char32_t cp, std::string& bytes) const;
+    // The code points of bytes, all of them or nothing (false).
+    bool DecodeAll(std::string_view bytes, std::vector<char32_t>& out) const;
 
     // Text to UTF-8 and back, each character the other side cannot hold becoming "?";
     // skip tells how many bytes of the rest of text such a character takes.
@@ -41,6 +44,20 @@ private:
 
 // The upper case of a Unicode character (itself where it has none), whatever the locale.
 char32_t UpperOfCodePoint(char32_t cp);
+
+// What Unicode says a character is, whatever the locale.
+struct TUnicodeClasses {
+    bool Alpha = false;
+    bool Space = false;
+    bool Blank = false;
+    bool Upper = false;
+    bool Lower = false;
+    bool Punct = false;
+    bool Cntrl = false;
+    bool Print = false;
+    bool Graph = false;
+};
+TUnicodeClasses UnicodeClassesOf(char32_t cp);
 
 // The name of the code page of the user's locale ("UTF-8", "GB2312", "CP936", ...).
 std::string LocaleCodePageName();

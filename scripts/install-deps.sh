@@ -15,6 +15,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 programs=(
     build-essential cmake ninja-build pkg-config
     libcli11-dev qt6-base-dev qt6-base-dev-tools libgl-dev
+    # Header-only Boost.Regex for the command line's regular expressions (builds for Windows too).
+    libboost1.81-dev
     # What the window needs at run time: Chinese fonts and Qt's own translations.
     fonts-wqy-microhei fonts-arphic-uming qt6-translations-l10n
 )

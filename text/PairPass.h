@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ struct TPreparedPair {
 using TPreparedPairs = std::array<TPreparedPair, kPairCount>;
 
 TPreparedPairs PreparePairs(const TReplacePairs& pairs, const TCodePage& codePage);
+// One pair; the prepared pair views search and replacement, which must outlive it.
+TPreparedPair PreparePair(std::string_view search, std::string_view replacement,
+                          const TCodePage& codePage);
 
 // Scratch room that one pass reuses from line to line.
 struct TLineScratch {
@@ -33,5 +37,5 @@ struct TLineScratch {
 // The pairs on one line: each pair tests the text the one before it left, and replaces only
 // where its test succeeded. The result views line or scratch; changed tells whether any
 // test succeeded.
-std::string_view ApplyPairs(std::string_view line, const TPreparedPairs& pairs,
+std::string_view ApplyPairs(std::string_view line, std::span<const TPreparedPair> pairs,
                             const TCodePage& codePage, TLineScratch& scratch, bool& changed);

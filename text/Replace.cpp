@@ -78,6 +78,8 @@ bool HoldsLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != npos;
 }
 
+} // namespace
+
 TPreparedPair PreparePair(std::string_view search, std::string_view replacement,
                           const TCodePage& codePage) {
     TPreparedPair pair;
@@ -90,8 +92,6 @@ TPreparedPair PreparePair(std::string_view search, std::string_view replacement,
     return pair;
 }
 
-} // namespace
-
 TPreparedPairs PreparePairs(const TReplacePairs& pairs, const TCodePage& codePage) {
     TPreparedPairs prepared;
     for (std::size_t k = 0; k < pairs.size(); ++k) {
@@ -100,7 +100,7 @@ TPreparedPairs PreparePairs(const TReplacePairs& pairs, const TCodePage& codePag
     return prepared;
 }
 
-std::string_view ApplyPairs(std::string_view line, const TPreparedPairs& pairs,
+std::string_view ApplyPairs(std::string_view line, std::span<const TPreparedPair> pairs,
                             const TCodePage& codePage, TLineScratch& scratch, bool& changed) {
     std::string_view current = line;
     changed = false;

@@ -13,6 +13,8 @@ class TStringList;
 struct TReplacePair {
     std::string Search;
     std::string Replacement;
+
+    bool operator==(const TReplacePair&) const = default;
 };
 
 // The pairs, applied in this order, each to the text the one before it left.

@@ -140,6 +140,20 @@ bool TCodePageConverter::Decode(std::string_view bytes, char32_t& cp) const {
     return true;
 }
 
+bool TCodePageConverter::DecodeAll(std::string_view bytes, std::vector<char32_t>& out) const {
+    out.clear();
+    std::string utf32;
+    if (!FState->Decode.Exact(bytes, utf32)) {
+        return false;
+    }
+    for (std::size_t i = 0; i + 4 <= utf32.size(); i += 4) {
+        const auto* u = reinterpret_cast<const unsigned char*>(utf32.data() + i);
+        out.push_back(static_cast<char32_t>(u[0] | u[1] << 8 | u[2] << 16 |
+                                            static_cast<unsigned>(u[3]) << 24));
+    }
+    return true;
+}
+
 bool TCodePageConverter::Encode(char32_t cp, std::string& bytes) const {
     std::string utf32(4, '\0');
     for (int i = 0; i < 4; ++i) {
@@ -171,4 +185,20 @@ std::string LocaleCodePageName() {
         freelocale(loc);
     }
     return charset;
+}
+
+TUnicodeClasses UnicodeClassesOf(char32_t cp) {
+    const locale_t loc = UnicodeLocale();
+    const auto wc = static_cast<wint_t>(cp);
+    TUnicodeClasses classes;
+    classes.Alpha = iswalpha_l(wc, loc) != 0;
+    classes.Space = iswspace_l(wc, loc) != 0;
+    classes.Blank = iswblank_l(wc, loc) != 0;
+    classes.Upper = iswupper_l(wc, loc) != 0;
+    classes.Lower = iswlower_l(wc, loc) != 0;
+    classes.Punct = iswpunct_l(wc, loc) != 0;
+    classes.Cntrl = iswcntrl_l(wc, loc) != 0;
+    classes.Print = iswprint_l(wc, loc) != 0;
+    classes.Graph = iswgraph_l(wc, loc) != 0;
+    return classes;
 }
