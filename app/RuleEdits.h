@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/RuleLayout.h"
+#include "rules/RuleLayout.h"
 
 class QLineEdit;
 

@@ -180,89 +180,97 @@ TFileReport TBatchStep::Commit(TStringList& lines, const std::string& path,
     return std::move(reports.front());
 }
 
+TFileReport TBatchStep::WriteOne(const TCommitItem& file, std::string_view text,
+                                 std::uint32_t record) noexcept {
+    return Guarded([&] {
+        // A new file put in the page's place is recorded before it stands there, so that an
+        // undo knows it for the batch's.
+        TWriteObserver observer;
+        if (record != 0) {
+            observer.BeforeExchange = [&](const TFileStamp& made) {
+                return FJournal->RecordExchange(record, made);
+            };
+        }
+        const TFileContent* loaded = file.Lines->LoadedFromFile() ? &file.Lines->Loaded() : nullptr;
+        TFileStamp written;
+        try {
+            written = WriteFileSafely(*file.Path, text, loaded, &observer);
+        } catch (const EWriteError& failure) {
+            if (record != 0) {
+                if (failure.Damaged()) {
+                    // Neither old nor new: the record stands, for an undo to put it back.
+                    FJournal->RecordDamaged(record, failure.Left());
+                } else {
+                    FJournal->RecordNotWritten(record); // the former content is back whole
+                }
+            }
+            throw;
+        } catch (...) {
+            if (record != 0) {
+                FJournal->RecordNotWritten(record); // refused before its first byte
+            }
+            throw;
+        }
+        // A new file where it was put in place of the old one.
+        Remember(written, file.Lines->Loaded().Stamp);
+        if (record != 0) {
+            FJournal->RecordWritten(record, written);
+        }
+        return Report(TFileOutcome::Written);
+    });
+}
+
 std::vector<TFileReport> TBatchStep::CommitAll(const std::vector<TCommitItem>& files,
                                                const std::function<bool()>& stopBefore) noexcept {
     std::vector<TFileReport> reports(files.size(), Report(TFileOutcome::Written));
     if (FDryRun) {
         return reports;
     }
-    bool stopped = false;
-    auto stopsBefore = [&] { return stopped = stopped || (stopBefore && stopBefore()); };
     try {
-        // Files not read from a disk (and every file without a journal) are written plainly.
+        // What each file will hold; the journal's records of those read from a disk first,
+        // all in one write (files not read from a disk have nothing to record).
+        std::vector<std::string> scratch(files.size());
+        std::vector<std::string_view> texts(files.size());
+        std::vector<std::uint32_t> records(files.size(), 0);
+        std::vector<TBatchJournal::TRecordRequest> requests;
         std::vector<std::size_t> journalled;
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (IsProduced(*files[i].Lines)) {
                 // The new file that a write of this batch put in the place of an old one,
                 // read through another path after it was made.
                 reports[i] = Report(TFileOutcome::Repeated);
-            } else if (FJournal != nullptr && files[i].Lines->LoadedFromFile()) {
-                journalled.push_back(i);
-            } else if (stopsBefore()) {
-                reports[i] = Report(TFileOutcome::Stopped);
-            } else {
-                reports[i] = Guarded([&] {
-                    Remember(files[i].Lines->SaveLines(*files[i].Path),
-                             files[i].Lines->Loaded().Stamp);
-                    return Report(TFileOutcome::Written);
-                });
+                continue;
             }
-        }
-        if (journalled.empty()) {
-            return reports;
-        }
-        // Their journal records first, all in one write, and each file after.
-        std::vector<std::string> scratch(files.size());
-        std::vector<std::string_view> texts(files.size());
-        std::vector<TBatchJournal::TRecordRequest> requests;
-        for (const std::size_t i : journalled) {
             texts[i] = files[i].Lines->TextToSave(scratch[i]);
-            requests.push_back(
-                {files[i].Path, &files[i].Lines->Loaded(), texts[i], files[i].Rules});
+            if (FJournal != nullptr && files[i].Lines->LoadedFromFile()) {
+                requests.push_back(
+                    {files[i].Path, &files[i].Lines->Loaded(), texts[i], files[i].Rules});
+                journalled.push_back(i);
+            }
         }
         std::string why;
-        const std::uint32_t first = FJournal->RecordBefore(requests, why);
+        const std::uint32_t first = journalled.empty() ? 0 : FJournal->RecordBefore(requests, why);
         for (std::size_t n = 0; n < journalled.size(); ++n) {
-            const std::size_t i = journalled[n];
             if (first == 0) {
-                reports[i] = PassedOver(TPassOverReason::NotJournalled, why);
-                continue;
+                reports[journalled[n]] = PassedOver(TPassOverReason::NotJournalled, why);
+            } else {
+                records[journalled[n]] = first + static_cast<std::uint32_t>(n);
             }
-            const std::uint32_t record = first + static_cast<std::uint32_t>(n);
-            if (stopsBefore()) {
-                FJournal->RecordNotWritten(record);
+        }
+        bool stopped = false;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (reports[i].Outcome != TFileOutcome::Written) {
+                continue; // repeated, or not journalled
+            }
+            stopped = stopped || (stopBefore && stopBefore());
+            if (stopped) {
+                if (records[i] != 0) {
+                    FJournal->RecordNotWritten(records[i]);
+                }
                 reports[i] = Report(TFileOutcome::Stopped);
                 continue;
             }
-            reports[i] = Guarded([&] {
-                // A new file put in the page's place is recorded before it stands there, so
-                // that an undo knows it for the batch's.
-                TWriteObserver observer;
-                observer.BeforeExchange = [&](const TFileStamp& made) {
-                    return FJournal->RecordExchange(record, made);
-                };
-                TFileStamp written;
-                try {
-                    written = WriteFileSafely(*files[i].Path, texts[i], &files[i].Lines->Loaded(),
-                                              &observer);
-                } catch (const EWriteError& failure) {
-                    if (failure.Damaged()) {
-                        // Neither old nor new: the record stands, for an undo to put it back.
-                        FJournal->RecordDamaged(record, failure.Left());
-                        return Report(TFileOutcome::Damaged, ReasonOf(failure.Error()),
-                                      failure.Message());
-                    }
-                    FJournal->RecordNotWritten(record); // the former content is back whole
-                    throw;
-                } catch (...) {
-                    FJournal->RecordNotWritten(record); // refused before its first byte
-                    throw;
-                }
-                // A new file where it was put in place of the old one.
-                Remember(written, files[i].Lines->Loaded().Stamp);
-                FJournal->RecordWritten(record, written);
-                return Report(TFileOutcome::Written);
-            });
+            reports[i] = WriteOne(files[i], texts[i], records[i]);
         }
     } catch (...) {
         // No memory even to keep the records: nothing more is written.

@@ -139,6 +139,11 @@ public:
 private:
     using TFileId = std::pair<std::uint64_t, std::uint64_t>; // device, inode
 
+    // One claimed file written back with text, its journal record (0: none) told of how it
+    // went.
+    TFileReport WriteOne(const TCommitItem& file, std::string_view text,
+                         std::uint32_t record) noexcept;
+
     template <class F> static TFileReport Guarded(F&& phase) noexcept;
     TFileReport PrepareUnguarded(TStringList& lines, const std::string& path,
                                  const TReplacePairs& pairs) const;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "batch/BatchStep.h"
-#include "platform/RuleLayout.h"
+#include "rules/RuleLayout.h"
 
 // A batch's index: a few lines of text beside its journal that tell what the batch was (when
 // it began, where, in which code page, with which rules) and what became of it.

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/RuleLayout.h"
+#include "rules/RuleLayout.h"
 
 // What a batch wrote over a file's former content, worked out again from the rules it was
 // written with (the rule fields by edit number) and the batch's code page; nothing where they

@@ -14,7 +14,7 @@
 
 #include "app/Unit1.h"
 #include "platform/Exceptions.h"
-#include "platform/RuleLayout.h"
+#include "rules/RuleLayout.h"
 #include "widgets/Application.h"
 #include "tests/common/ScriptedDialogs.h"
 

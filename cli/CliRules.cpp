@@ -5,7 +5,7 @@
 #include "cli/ShellQuote.h"
 #include "platform/PathText.h"
 #include "platform/ProfileService.h"
-#include "platform/RuleLayout.h"
+#include "rules/RuleLayout.h"
 #include "settings/Settings.h"
 
 TRuleFieldTexts SavedRules(const std::string& iniFileName) {

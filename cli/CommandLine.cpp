@@ -6,7 +6,7 @@
 #include "cli/HelpText.h"
 #include "cli/ShellQuote.h"
 #include "platform/FileAccess.h"
-#include "platform/RuleLayout.h"
+#include "rules/RuleLayout.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "platform/RuleLayout.h"
+#include "rules/RuleLayout.h"
 
 #ifndef ZR_VERSION
 #error "ZR_VERSION must be defined by the build (the project's version)"

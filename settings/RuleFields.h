@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/RuleLayout.h"
+#include "rules/RuleLayout.h"
 
 // The rule fields of the main window (Edit1, Edit2, ...), by number; texts are 8-bit, in the
 // user's code page.

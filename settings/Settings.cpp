@@ -2,7 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/ProgramPaths.h"
-#include "platform/RuleLayout.h"
+#include "rules/RuleLayout.h"
 #include "settings/SettingsFileName.h"
 
 std::string ExeFileName;

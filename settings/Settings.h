@@ -15,7 +15,7 @@ extern std::string IniFileName;
 extern std::unique_ptr<TIniFile> IniFile;
 
 // Forms ExeFileName and IniFileName from the running program file, then reads the rule
-// fields from the settings file (platform/RuleLayout.h: section, keys, order, defaults), each
+// fields from the settings file (rules/RuleLayout.h: section, keys, order, defaults), each
 // missing key giving its default. Reports no failure.
 void LoadSettings(TRuleFields& fields);
 

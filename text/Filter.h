@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/RuleLayout.h"
+#include "rules/RuleLayout.h"
 
 // The file-name filters, tried in this order.
 using TFileFilters = std::array<std::string, kFilterCount>;

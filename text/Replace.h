@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/RuleLayout.h"
+#include "rules/RuleLayout.h"
 
 class TCodePage;
 class TStringList;

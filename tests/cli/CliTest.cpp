@@ -20,7 +20,7 @@
 
 #include "cli/HelpText.h"
 #include "cli/ShellQuote.h"
-#include "platform/RuleLayout.h"
+#include "rules/RuleLayout.h"
 #include "tests/cli/CliRun.h"
 #include "tests/common/TempDir.h"
 

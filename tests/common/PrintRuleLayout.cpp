@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/RuleLayout.h"
+#include "rules/RuleLayout.h"
 
 namespace {
 

@@ -102,6 +102,4 @@ static_assert(NumbersFieldsOnce(), "every rule field needs its own edit number, 
 } // namespace RuleLayoutCheck
 
 // The settings key of a field ("name7" for Edit7).
-inline std::string RuleSettingsKey(int editNumber) {
-    return std::string(kSettingsKeyPrefix) + std::to_string(editNumber);
-}
+std::string RuleSettingsKey(int editNumber);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/RuleLayout.h"
+#include "rules/RuleLayout.h"
 
 namespace {
 
