@@ -3,7 +3,12 @@
 #include <string>
 #include <string_view>
 
+class TCodePage;
+
 // How directory texts are written: never with a trailing "/", except the root "/" itself.
+// These are the POSIX rules; on Windows the separator is "\" ("/" is taken as one too), a
+// root is a drive ("C:", whose prefix is "C:\") or a share ("\\server\share"), and the
+// functions below follow the same rules in those terms.
 
 // The directory text without its trailing "/"s ("/w/site/" gives "/w/site", "/" stays "/").
 std::string WithoutTrailingSlashes(std::string directory);
@@ -31,3 +36,23 @@ TPathParts SplitPath(std::string_view path);
 
 // The entry's name: what follows the last "/", or the whole of a bare name.
 std::string_view BaseName(std::string_view path);
+
+// Whether c separates the names of a path ("/"; on Windows "\\" and "/").
+bool IsPathSeparator(char c);
+
+// Whether path names the same place whatever the current directory ("/w"; on Windows
+// "C:\w", "\\server\share\w", and a drive alone, "C:", which stands for its root).
+bool IsAbsolutePath(std::string_view path);
+
+// path as an absolute path: as it is when it is one, else below base (an absolute directory
+// text). No "." or ".." is worked out.
+std::string AbsolutePathOf(std::string_view base, std::string_view path);
+
+// A text of the code page (a file-name filter) as the system's paths spell it, so that it can be
+// looked for in them: paths are bytes on POSIX systems, where the text is taken as it is; on
+// Windows they are UTF-8 inside the program, and the text is converted.
+std::string PathSpelling(std::string_view text, const TCodePage& page);
+
+// The code page paths are text of, for splitting them into characters: the locale's on POSIX
+// systems, UTF-8 on Windows.
+const TCodePage& PathCodePage();

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/CodePage.h"
+
 std::string WithoutTrailingSlashes(std::string directory) {
     while (directory.size() > 1 && directory.back() == '/') {
         directory.pop_back();
@@ -62,4 +64,24 @@ TPathParts SplitPath(std::string_view path) {
 
 std::string_view BaseName(std::string_view path) {
     return SplitPath(path).Name;
+}
+
+bool IsPathSeparator(char c) {
+    return c == '/';
+}
+
+bool IsAbsolutePath(std::string_view path) {
+    return path.starts_with('/');
+}
+
+std::string AbsolutePathOf(std::string_view base, std::string_view path) {
+    return IsAbsolutePath(path) ? std::string(path) : DirectoryPrefix(base) + std::string(path);
+}
+
+std::string PathSpelling(std::string_view text, const TCodePage&) {
+    return std::string(text);
+}
+
+const TCodePage& PathCodePage() {
+    return TCodePage::FromLocale();
 }

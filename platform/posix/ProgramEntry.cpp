@@ -1,0 +1,5 @@
+#include "platform/ProgramEntry.h"
+
+int main(int argc, char** argv) {
+    return ProgramMain(argc, argv);
+}
