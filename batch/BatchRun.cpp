@@ -107,7 +107,7 @@ void TBatchRun::KnownWithoutReading(const std::string& path, TPassOverReason rea
 
 void TBatchRun::FileFound(TDiskScan& scan, const std::string& path, const TBatchRules& rules) {
     StopIfAsked();
-    if (!TBatchStep::Matches(path, rules.Filters)) {
+    if (!FStep.TakesPart(path, rules.Filters)) {
         return;
     }
     if (FParallel) {
@@ -134,7 +134,7 @@ void TBatchRun::Run(TDiskScan& scan, const std::string& directory, const TBatchR
         KnownWithoutReading(path, TPassOverReason::LinkNotFollowed);
     };
     scan.OnPathTooLong = [&](TObject*, const std::string& path) {
-        if (TBatchStep::Matches(path, rules.Filters)) {
+        if (FStep.TakesPart(path, rules.Filters)) {
             KnownWithoutReading(path, TPassOverReason::PathTooLong);
         }
     };

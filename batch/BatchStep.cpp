@@ -45,6 +45,17 @@ bool TBatchStep::Matches(std::string_view path, const TFileFilters& filters) {
     return PathMatchesFilters(path, filters) && !IsTemporaryFileName(BaseName(path));
 }
 
+bool TBatchStep::TakesPart(std::string_view path, const TFileFilters& filters) const {
+    const std::lock_guard<std::mutex> locked(FFiltersLock);
+    if (filters != FFilters) {
+        for (std::size_t i = 0; i < filters.size(); ++i) {
+            FPathFilters[i] = PathSpelling(filters[i], FCodePage);
+        }
+        FFilters = filters;
+    }
+    return Matches(path, FPathFilters);
+}
+
 void TBatchStep::Load(TStringList& lines, const TFoundFile& file) {
     lines.ClearLines();
     if (file.Directory != nullptr && file.Name != nullptr) {
@@ -285,7 +296,7 @@ std::vector<TFileReport> TBatchStep::CommitAll(const std::vector<TCommitItem>& f
 
 TFileReport TBatchStep::Handle(TStringList& lines, const TFoundFile& file,
                                const TBatchRules& rules) {
-    if (!Matches(file.Path, rules.Filters)) {
+    if (!TakesPart(file.Path, rules.Filters)) {
         return Report(TFileOutcome::NotMatched);
     }
     Load(lines, file);

@@ -100,6 +100,9 @@ public:
     // Whether the file takes part in the batch: a filter occurs in its path, and it is not
     // one of the temporary files that writing back makes for a moment.
     static bool Matches(std::string_view path, const TFileFilters& filters);
+    // The same for filters that are text of the batch's code page, looked for in path as the
+    // system spells paths (PathSpelling, PathText.h). Called on the walk's thread.
+    bool TakesPart(std::string_view path, const TFileFilters& filters) const;
     // Empties lines and loads the file into it. Raises EFOpenError.
     static void Load(TStringList& lines, const TFoundFile& file);
     // The pairs on every line, and the lines saved over the file at path when a search text
@@ -160,4 +163,8 @@ private:
     std::set<TFileId> FWritten;
     std::set<TFileId> FProduced; // files a write of this batch made in place of others
     TBatchJournal* FJournal = nullptr;
+    // The filters last asked about, and as paths spell them.
+    mutable std::mutex FFiltersLock;
+    mutable TFileFilters FFilters;
+    mutable TFileFilters FPathFilters;
 };

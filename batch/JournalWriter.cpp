@@ -33,7 +33,7 @@ TBatchJournal::~TBatchJournal() {
 }
 
 std::string TBatchJournal::Absolute(const std::string& path) const {
-    return path.starts_with('/') ? path : DirectoryPrefix(FWorkingDirectory) + path;
+    return AbsolutePathOf(FWorkingDirectory, path);
 }
 
 std::uint32_t TBatchJournal::RootLength(const std::string& path) const {

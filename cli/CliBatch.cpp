@@ -124,7 +124,7 @@ void TCliBatch::FileDone(const std::string& path, const TFileReport& report,
 void TCliBatch::Report(const std::string& line) {
     FProgress.Hide();
     const std::string ended = line + "\n";
-    std::fwrite(ended.data(), 1, ended.size(), FOptions.Reports);
+    WriteText(FOptions.Reports, ended);
     std::fflush(FOptions.Reports);
     FProgress.Restore();
 }
@@ -139,8 +139,7 @@ void TCliBatch::List(const std::string& path) {
                  std::fputc('\0', FOptions.Output) != EOF;
     } else {
         const std::string shown = ShellEscaped(path);
-        listed = std::fwrite(shown.data(), 1, shown.size(), FOptions.Output) == shown.size() &&
-                 std::fputc('\n', FOptions.Output) != EOF;
+        listed = WriteText(FOptions.Output, shown) && std::fputc('\n', FOptions.Output) != EOF;
     }
     if (FUnflushed.empty()) {
         FUnflushed = path;
@@ -187,8 +186,7 @@ void TCliBatch::ShowDiff(const std::string& path, const TStringList& lines) {
         },
         FOptions.Colour);
     FProgress.Hide();
-    const bool shown = std::fwrite(diff.data(), 1, diff.size(), FOptions.Output) == diff.size() &&
-                       std::fflush(FOptions.Output) == 0;
+    const bool shown = WriteText(FOptions.Output, diff) && std::fflush(FOptions.Output) == 0;
     const int error = errno;
     FProgress.Restore();
     if (!shown) {

@@ -1,6 +1,7 @@
 #include "cli/CodePageRules.h"
 
 #include "cli/CliErrors.h"
+#include "cli/CliRules.h"
 #include "cli/ShellQuote.h"
 #include "platform/CodePage.h"
 
@@ -38,14 +39,49 @@ std::shared_ptr<const TCodePage> CodePageOption(const std::string& name) {
     return TCodePage::Named(name);
 }
 
-TBatchRules RulesInCodePage(const TBatchRules& rules, const TCodePage& from, const TCodePage& to) {
-    TBatchRules converted;
-    for (std::size_t i = 0; i < rules.Pairs.size(); ++i) {
-        converted.Pairs[i] = {Converted(rules.Pairs[i].Search, from, to),
-                              Converted(rules.Pairs[i].Replacement, from, to)};
-    }
-    for (std::size_t i = 0; i < rules.Filters.size(); ++i) {
-        converted.Filters[i] = Converted(rules.Filters[i], from, to);
+namespace {
+
+TReplacePairs PairsInCodePage(const TReplacePairs& pairs, const TCodePage& from,
+                              const TCodePage& to) {
+    TReplacePairs converted;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        converted[i] = {Converted(pairs[i].Search, from, to),
+                        Converted(pairs[i].Replacement, from, to)};
     }
     return converted;
+}
+
+TFileFilters FiltersInCodePage(const TFileFilters& filters, const TCodePage& from,
+                               const TCodePage& to) {
+    TFileFilters converted;
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        converted[i] = Converted(filters[i], from, to);
+    }
+    return converted;
+}
+
+} // namespace
+
+TBatchRules RulesInCodePage(const TBatchRules& rules, const TCodePage& from, const TCodePage& to) {
+    TBatchRules converted;
+    converted.Pairs = PairsInCodePage(rules.Pairs, from, to);
+    converted.Filters = FiltersInCodePage(rules.Filters, from, to);
+    return converted;
+}
+
+TBatchRules RulesOfRunIn(const std::vector<std::pair<std::string, std::string>>& givenPairs,
+                         const std::vector<std::string>& givenFilters, const TCodePage& typed,
+                         const TCodePage& run, bool named) {
+    TBatchRules rules = RulesOfRun(givenPairs, givenFilters);
+    const TCodePage& saved = TCodePage::FromLocale();
+    const bool convertGiven = named || typed.Name() != run.Name();
+    // Pairs first, then filters, as a message about a text that will not convert names the
+    // first such text.
+    if (givenPairs.empty() ? named : convertGiven) {
+        rules.Pairs = PairsInCodePage(rules.Pairs, givenPairs.empty() ? saved : typed, run);
+    }
+    if (givenFilters.empty() ? named : convertGiven) {
+        rules.Filters = FiltersInCodePage(rules.Filters, givenFilters.empty() ? saved : typed, run);
+    }
+    return rules;
 }

@@ -1,11 +1,14 @@
 #include "cli/CommandLine.h"
 
+#include <sstream>
+
 #include <CLI/CLI.hpp>
 
 #include "cli/CliErrors.h"
 #include "cli/HelpText.h"
 #include "cli/ShellQuote.h"
 #include "platform/FileAccess.h"
+#include "platform/Terminal.h"
 #include "rules/RuleLayout.h"
 
 namespace {
@@ -84,6 +87,13 @@ std::string Joined(const std::vector<std::string>& words) {
     return text;
 }
 
+// The help or the version on the standard output, as the terminal takes it.
+void Show(const CLI::App& app, const CLI::Error& shown) {
+    std::ostringstream text;
+    app.exit(shown, text, text);
+    WriteText(stdout, text.str());
+}
+
 } // namespace
 
 bool ReadCommandLine(int argc, const char* const* argv, const std::string& settingsFile,
@@ -116,10 +126,10 @@ bool ReadCommandLine(int argc, const char* const* argv, const std::string& setti
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        app.exit(e);
+        Show(app, e);
         return false;
     } catch (const CLI::CallForVersion& e) {
-        app.exit(e);
+        Show(app, e);
         return false;
     } catch (const CLI::ExtrasError&) {
         throw EUsage("unknown option: " + Joined(app.remaining()));

@@ -10,6 +10,7 @@
 #include "cli/CliErrors.h"
 #include "cli/ShellQuote.h"
 #include "platform/Signals.h"
+#include "platform/Terminal.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ int ShowHistory(std::FILE* out, std::FILE* reports) {
     try {
         store = OpenStore();
     } catch (const EJournalRefused& refusal) {
-        std::fprintf(reports, "zeroraz-cli: %s\n", ShellEscapedText(refusal.Message()).c_str());
+        WriteText(reports, "zeroraz-cli: " + ShellEscapedText(refusal.Message()) + "\n");
         return kExitFailed;
     }
     if (store) {
@@ -120,7 +121,7 @@ int ShowHistory(std::FILE* out, std::FILE* reports) {
                         ShellEscapedText(StateOf(*store, index)) + "  " +
                         ShellEscaped(index.Directory) + "\n";
             }
-            std::fwrite(line.data(), 1, line.size(), out);
+            WriteText(out, line);
         }
     }
     return Delivered(out, reports) ? kExitDone : kExitFailed;
@@ -132,7 +133,7 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
     try {
         store = OpenStore();
     } catch (const EJournalRefused& refusal) {
-        std::fprintf(errors, "zeroraz-cli: %s\n", ShellEscapedText(refusal.Message()).c_str());
+        WriteText(errors, "zeroraz-cli: " + ShellEscapedText(refusal.Message()) + "\n");
         return kExitFailed;
     }
     const std::string directory = JournalDirectory();
@@ -166,7 +167,7 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
         // to be taken back, and a further undo finishes it.
         result = UndoBatch(*store, index, [] { return Interruption() != 0; });
     } catch (const EUndoRefused& refusal) {
-        std::fprintf(errors, "zeroraz-cli: %s\n", ShellEscapedText(refusal.Message()).c_str());
+        WriteText(errors, "zeroraz-cli: " + ShellEscapedText(refusal.Message()) + "\n");
         return kExitFailed;
     }
     long long restored = 0;
@@ -176,9 +177,12 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
     for (const TUndoReport& report : result.Files) {
         if (report.Outcome == TUndoOutcome::Restored) {
             ++restored;
-            const std::string shown = nullEnded ? report.Path : ShellEscaped(report.Path);
-            std::fwrite(shown.data(), 1, shown.size(), out);
-            std::fputc(nullEnded ? '\0' : '\n', out);
+            if (nullEnded) {
+                std::fwrite(report.Path.data(), 1, report.Path.size(), out);
+                std::fputc('\0', out);
+            } else {
+                WriteText(out, ShellEscaped(report.Path) + "\n");
+            }
             continue;
         }
         if (report.Outcome == TUndoOutcome::AlreadyBack) {
@@ -193,7 +197,7 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
                                 "): " + ShellEscaped(report.Path)
                           : "not put back (" + ShellEscapedText(NotPutBackReason(report)) +
                                 "): " + ShellEscaped(report.Path);
-            std::fprintf(errors, "%s\n", line.c_str());
+            WriteText(errors, line + "\n");
         }
     }
     const bool listed = Delivered(out, errors);

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <cwchar>
 
 #include "cli/ShellQuote.h"
 #include "platform/Terminal.h"
@@ -22,19 +19,17 @@ long long NowMs() {
 // The longest start of text that takes fewer than columns cells, so that the cursor never
 // reaches the last column and the line never wraps.
 std::string FittedTo(const std::string& text, std::size_t columns) {
-    std::mbstate_t state{};
     std::size_t pos = 0;
     std::size_t used = 0;
     while (pos < text.size()) {
-        wchar_t wide = 0;
-        std::size_t length = std::mbrtowc(&wide, text.data() + pos, text.size() - pos, &state);
+        char32_t character = 0;
+        std::size_t length = TerminalCharacter(std::string_view(text).substr(pos), character);
         int width = 1;
-        if (length == 0 || length > text.size() - pos) {
+        if (length == 0) {
             // Escaped text is printable, so this is no more than a stray byte.
-            state = std::mbstate_t{};
             length = 1;
         } else {
-            width = DisplayWidth(wide);
+            width = DisplayWidth(character);
         }
         if (used + static_cast<std::size_t>(width) + 1 > columns) {
             break;
@@ -48,8 +43,7 @@ std::string FittedTo(const std::string& text, std::size_t columns) {
 } // namespace
 
 bool TProgressLine::IsCapableTerminal(std::FILE* stream) {
-    const char* term = std::getenv("TERM");
-    return IsTerminal(stream) && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+    return IsTerminal(stream) && TerminalTakesSequences(stream);
 }
 
 void TProgressLine::Show(const std::string& text) {
@@ -85,7 +79,7 @@ void TProgressLine::End() {
 void TProgressLine::Draw() {
     const std::string shown = FittedTo(ShellEscaped(FText), TerminalColumns(FTerminal));
     std::fputs(kEraseLine, FTerminal);
-    std::fwrite(shown.data(), 1, shown.size(), FTerminal);
+    WriteText(FTerminal, shown);
     std::fflush(FTerminal);
     FDrawn = true;
 }

@@ -14,8 +14,8 @@ public:
     TProgressLine(const TProgressLine&) = delete;
     TProgressLine& operator=(const TProgressLine&) = delete;
 
-    // Whether stream shows on a terminal; TERM unset, empty or "dumb" counts as none, since
-    // such a terminal cannot erase a line.
+    // Whether stream shows on a terminal that can erase a line (TerminalTakesSequences: on
+    // POSIX systems TERM unset, empty or "dumb" counts as none).
     static bool IsCapableTerminal(std::FILE* stream);
 
     // Shows text (a path, quoted as ShellQuote.h writes it); drawn at most a few times a

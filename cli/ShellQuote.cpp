@@ -1,8 +1,9 @@
 #include "cli/ShellQuote.h"
 
-#include <cwchar>
-#include <cwctype>
 #include <vector>
+
+#include "platform/PathText.h"
+#include "platform/Terminal.h"
 
 namespace {
 
@@ -48,8 +49,13 @@ TPiece AsciiPiece(std::string_view text, std::size_t pos) {
     case '=':
     case '>':
     case '?':
-    case '[':
     case '\\':
+        // Where it separates names (Windows), a path's own: nothing to the shell there.
+        if (IsPathSeparator(c)) {
+            return {bytes, TPieceKind::Plain, true};
+        }
+        return {bytes, TPieceKind::Special, false};
+    case '[':
     case '^':
     case '`':
     case '|':
@@ -76,7 +82,6 @@ bool IsPlainAscii(std::string_view text) {
 
 std::vector<TPiece> Pieces(std::string_view text) {
     std::vector<TPiece> pieces;
-    std::mbstate_t state{};
     std::size_t pos = 0;
     while (pos < text.size()) {
         if (static_cast<unsigned char>(text[pos]) < 0x80) {
@@ -84,18 +89,15 @@ std::vector<TPiece> Pieces(std::string_view text) {
             ++pos;
             continue;
         }
-        wchar_t wide = 0;
-        const std::size_t length =
-            std::mbrtowc(&wide, text.data() + pos, text.size() - pos, &state);
-        if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2) ||
-            length == 0) {
+        char32_t character = 0;
+        const std::size_t length = TerminalCharacter(text.substr(pos), character);
+        if (length == 0) {
             // Not a character of the locale: this byte alone, escaped.
-            state = std::mbstate_t{};
             pieces.push_back({text.substr(pos, 1), TPieceKind::Escape, false});
             ++pos;
             continue;
         }
-        const bool printable = std::iswprint(static_cast<wint_t>(wide)) != 0;
+        const bool printable = IsPrintable(character);
         if (printable) {
             pieces.push_back({text.substr(pos, length), TPieceKind::Plain, true});
         } else {

@@ -7,7 +7,8 @@
 // printed is one line per path and can be pasted back into a shell: unchanged when nothing in
 // it is special to the shell or unprintable; in single quotes when something is special; with
 // each control character, unprintable character or invalid byte as a $'\n' or $'\ooo' escape.
-// Printable is what the locale's character type (LC_CTYPE) says.
+// Printable is what the locale's character type (LC_CTYPE) says. On Windows, where the text is
+// UTF-8 and "\\" separates a path's names, a "\\" needs no quotes.
 std::string ShellEscaped(std::string_view text);
 
 // A text to show inside a message (not to paste back): unchanged but for each control

@@ -20,8 +20,10 @@
 #include "platform/CodePage.h"
 #include "platform/PathText.h"
 #include "platform/Processes.h"
+#include "platform/ProgramEntry.h"
 #include "platform/ProfileService.h"
 #include "platform/Signals.h"
+#include "platform/Terminal.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ constexpr int kExitEndedEarly = 1;
 constexpr int kExitUsage = 2;
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "zeroraz-cli: %s\nRun with --help for usage.\n", message.c_str());
+    WriteText(stderr, "zeroraz-cli: " + message + "\nRun with --help for usage.\n");
     return kExitUsage;
 }
 
@@ -49,11 +51,14 @@ int Run(int argc, char** argv) {
             }
             return kExitDone;
         }
-        options.Rules = RulesOfRun(line.Pairs, line.Filters);
         if (!line.CodePage.empty()) {
             namedPage = CodePageOption(line.CodePage);
-            options.Rules = RulesInCodePage(options.Rules, TCodePage::FromLocale(), *namedPage);
         }
+        // The texts given here are in the terminal's code page, the saved ones in the
+        // locale's: each kind is converted into the run's where that is another.
+        options.Rules =
+            RulesOfRunIn(line.Pairs, line.Filters, TerminalCodePage(),
+                         namedPage ? *namedPage : TCodePage::FromLocale(), namedPage != nullptr);
     } catch (const EUsage& e) {
         return UsageError(e.Message());
     }
@@ -70,13 +75,12 @@ int Run(int argc, char** argv) {
     if (TakesSavedRules(line.Pairs, line.Filters)) {
         // Rules another user could have put there are never obeyed.
         if (const std::string why = UntrustedProfile(kWindowIniFileName); !why.empty()) {
-            std::fprintf(stderr,
-                         "zeroraz-cli: the rules saved in %s are not used: %s; give them with -p "
-                         "and -f\n",
-                         settingsFile.c_str(), ShellEscapedText(why).c_str());
+            WriteText(stderr, "zeroraz-cli: the rules saved in " + settingsFile +
+                                  " are not used: " + ShellEscapedText(why) +
+                                  "; give them with -p and -f\n");
             return kExitEndedEarly;
         }
-        std::fprintf(stderr, "rules from %s\n", settingsFile.c_str());
+        WriteText(stderr, "rules from " + settingsFile + "\n");
     }
 
     options.DryRun = line.DryRun;
@@ -85,7 +89,7 @@ int Run(int argc, char** argv) {
     options.Progress = TProgressLine::IsCapableTerminal(stderr) ? stderr : nullptr;
     options.Diff = line.Diff;
     options.Jobs = line.Jobs != 0 ? line.Jobs : AvailableProcessors();
-    options.Terminal = &TCodePage::FromLocale();
+    options.Terminal = &TerminalCodePage();
     const char* noColour = std::getenv("NO_COLOR");
     options.Colour =
         TProgressLine::IsCapableTerminal(stdout) && (noColour == nullptr || *noColour == '\0');
@@ -95,8 +99,7 @@ int Run(int argc, char** argv) {
         try {
             journal.emplace(JournalDirectory(), true);
         } catch (const EJournalRefused& refusal) {
-            std::fprintf(stderr, "zeroraz-cli: %s, or run with --no-journal\n",
-                         refusal.Message().c_str());
+            WriteText(stderr, "zeroraz-cli: " + refusal.Message() + ", or run with --no-journal\n");
             return kExitEndedEarly;
         }
     }
@@ -109,7 +112,7 @@ int Run(int argc, char** argv) {
             batch.Run(WithoutTrailingSlashes(directory));
         }
     } catch (const EBatchEnded& e) {
-        std::fprintf(stderr, "zeroraz-cli: %s\n", e.Message().c_str());
+        WriteText(stderr, "zeroraz-cli: " + e.Message() + "\n");
         status = kExitEndedEarly;
     } catch (const EInterrupted& e) {
         status = InterruptedExitStatus(e.Signal());
@@ -117,13 +120,13 @@ int Run(int argc, char** argv) {
         std::fputs("zeroraz-cli: Out of memory\n", stderr);
         status = kExitEndedEarly;
     }
-    std::fprintf(stderr, "%s\n", batch.Summary().c_str());
+    WriteText(stderr, batch.Summary() + "\n");
     return status;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int ProgramMain(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     // Ctrl-C, a kill or a closed terminal end the run between two files, never in the
     // middle of writing one; a file-size limit is a write error, not the end of the program.

@@ -114,8 +114,13 @@ function(zr_core_test name)
             set(prefix "")
         endif()
         if(WIN32)
+            # The state and settings folders of the test program's own, as Windows names
+            # them under Wine (Z: is the Linux root).
+            string(REPLACE "/" "\\" state "Z:${CMAKE_CURRENT_BINARY_DIR}/${t}-state")
+            string(REPLACE "/" "\\" config "Z:${CMAKE_CURRENT_BINARY_DIR}/${t}-config")
             zr_wine_gtests(${t} TEST_PREFIX "${name}."
-                ENVIRONMENT ZR_TEST_BINARY_DIR=${CMAKE_BINARY_DIR})
+                ENVIRONMENT ZR_TEST_BINARY_DIR=${CMAKE_BINARY_DIR} LOCALAPPDATA=${state}
+                            APPDATA=${config})
         else()
             zr_discover_gtests(${t} TEST_PREFIX "${prefix}${name}."
                 ENVIRONMENT LC_ALL=C.UTF-8 ZR_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}

@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 
 #include "platform/CodePage.h"
+#include "platform/PathText.h"
 #include "platform/ProgramPaths.h"
 #include "rules/RuleLayout.h"
 #include "settings/SettingsFileName.h"
@@ -42,7 +43,7 @@ void WriteSettings(const std::string& iniFileName, const TRuleFields& fields) {
 }
 
 void LoadSettings(TRuleFields& fields) {
-    ExeFileName = ExeFileNameOf(ProgramFilePath(), TCodePage::FromLocale());
+    ExeFileName = ExeFileNameOf(ProgramFilePath(), PathCodePage());
     IniFileName = IniFileNameOf(ExeFileName);
     ReadSettings(IniFileName, fields);
 }
