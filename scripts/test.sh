@@ -14,6 +14,8 @@ status=0
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600) || status=1
 
 windows_build=${WINDOWS_BUILD_DIR:-$here/build-windows}
-BUILD_DIR=$windows_build "$here/scripts/build-windows.sh" -DZR_WERROR=ON -DCMAKE_BUILD_TYPE=Release
+# The Windows build's tests compare zeroraz-cli.exe with the Linux build's zeroraz-cli.
+BUILD_DIR=$windows_build "$here/scripts/build-windows.sh" -DZR_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
+    -DZR_LINUX_CLI="$build/cli/zeroraz-cli"
 (cd "$windows_build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600) || status=1
 exit $status

@@ -16,12 +16,12 @@ public:
 
     const TTempDir& Dir() const { return FDir; }
     std::string Config() const { return FDir / "config"; }
-    std::string File(const std::string& name) const { return Config() + "/" + name; }
+    std::string File(const std::string& name) const { return Config() + kSeparator + name; }
     std::string Write(const std::string& name, std::string_view bytes) const {
         return FDir.Write("config/" + name, bytes);
     }
 
 private:
     TTempDir FDir;
-    TEnvironmentValue FVariable{"XDG_CONFIG_HOME"};
+    TEnvironmentValue FVariable{kConfigVariable};
 };

@@ -59,11 +59,11 @@ inline std::optional<int> RunOnSmallFilesystem(const std::string& directory,
 inline std::optional<int> RunOnBtrfs(const std::string& directory, const std::string& image,
                                      const std::function<int()>& body) {
     const std::optional<int> status = RunInChild([&] {
-        const std::string make = "truncate -s 128M '" + image + "' && mkfs.btrfs -q -f '" +
-                                 image + "' >/dev/null 2>&1";
+        const std::string make =
+            "truncate -s 128M '" + image + "' && mkfs.btrfs -q -f '" + image + "' >/dev/null 2>&1";
         if (!EnterPrivateMounts() || std::system(make.c_str()) != 0 ||
-            std::system(("mount -o loop '" + image + "' '" + directory + "' 2>/dev/null")
-                            .c_str()) != 0) {
+            std::system(
+                ("mount -o loop '" + image + "' '" + directory + "' 2>/dev/null").c_str()) != 0) {
             return kNotPermitted;
         }
         return body();

@@ -127,7 +127,12 @@ TEST(Settings, LoadAndSaveUseTheFileNamedAfterTheProgram) {
     LoadSettings(fields);
     // This test program is settings_tests (or its sanitised twin settings_tests_san).
     EXPECT_TRUE(ExeFileName.starts_with("settings_tests")) << ExeFileName;
+#ifdef _WIN32
+    // settings_tests.exe: its last three bytes give way to "ini".
+    EXPECT_EQ(IniFileName, ExeFileName.substr(0, ExeFileName.size() - 3) + "ini");
+#else
     EXPECT_EQ(IniFileName, ExeFileName + ".ini");
+#endif
     EXPECT_EQ(fields.Texts, kDefaults);
     SaveSettings(fields);
     EXPECT_EQ(ReadBytes(home.File(IniFileName)), kAllDefaults);

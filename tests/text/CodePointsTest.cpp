@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/CodePoints.h"
+#include "tests/common/CodePages.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ TEST(CodePoints, CharactersByTheCodePagesOwnRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
+        if (!SystemKnowsCodePage(c.Page)) {
+            continue;
+        }
         EXPECT_EQ(DecodeAt(c.Page, c.Text), c.Expected);
     }
 }
@@ -72,6 +76,10 @@ TEST(CodePoints, BytesThatAreNoCharacterBecomeOpaqueUnits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
+        if (!SystemKnowsCodePage(c.Page) ||
+            (std::string_view(c.Page) == "GB2312" && !SystemHasGb2312Itself())) {
+            continue;
+        }
         EXPECT_TRUE(Opaque(c.Page, c.Text));
         EXPECT_EQ(DecodeAt(c.Page, c.Text).Length, c.Length);
         EXPECT_EQ(TCodePoints::Classes(DecodeAt(c.Page, c.Text).Cp), 0);

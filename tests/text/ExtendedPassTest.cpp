@@ -21,6 +21,9 @@ struct TCase {
 void RunCases(std::initializer_list<TCase> cases) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        if (!SystemKnowsCodePage(c.Page->Name())) {
+            continue;
+        }
         const TOutcome outcome = RunRules(c.Text, c.Pairs, c.Options, *c.Page);
         EXPECT_EQ(outcome, (TOutcome{c.Changed, c.Changed ? c.Expected : ""}));
     }

@@ -48,8 +48,9 @@ TEST(StringList, LoadAndSaveFollowTheLineRulesByteForByte) {
     TStringList list;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.file));
-        const std::string path = dir.Write("a.html", c.file);
+        // Emptied first: on Windows the list holds the file it loaded, and nobody may write it.
         list.ClearLines();
+        const std::string path = dir.Write("a.html", c.file);
         list.LoadLines(path);
         EXPECT_EQ(LinesOf(list), c.lines);
         EXPECT_EQ(list.HeldNul(), c.file.find('\0') != std::string::npos);

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# zeroraz-cli.exe under Wine against zeroraz-cli on Linux, on two copies of the same trees
+# (GB2312, GBK, Windows-1252 and UTF-8 pages; CR LF, LF and lone CR line ends; the case rule's
+# cases; a read-only page, a binary one, pages that no filter takes): the trees must come out
+# the same to the byte, with the same exit status, the same list of files written back (paths
+# differing only in their separators and the drive) and the same count; then --undo under Wine
+# must give the tree back as it was.
+#
+#   same_as_linux.sh WINE_RUN ZERORAZ_CLI_EXE LINUX_ZERORAZ_CLI
+#
+# Runs in the code page of ZR_TEST_CODE_PAGE (936 or 1252: ctest sets the locale Wine takes it
+# from), each case with the options that make the Linux run the same run: where Wine's ANSI code
+# page is the batch's, the Linux run names it with --code-page. Exits 77 (skipped) without a
+# Linux zeroraz-cli to compare with.
+set -euo pipefail
+
+wine_run=$(realpath "$1")
+exe=$(realpath "$2")
+linux=$(realpath -m "$3")
+if [[ ! -x $linux ]]; then
+    echo "no Linux zeroraz-cli to compare with: $linux (scripts/test.sh builds one first)"
+    exit 77
+fi
+page=${ZR_TEST_CODE_PAGE:?ctest sets the code page}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zeroraz-same-XXXXXX")
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+failures=0
+
+# A Linux path as Wine's Windows side names it.
+windows_path() {
+    local path=${1//\//\\}
+    printf 'Z:%s' "$path"
+}
+
+# Bytes of UTF-8 text in another code page.
+in_page() {
+    printf '%s' "$2" | iconv -f UTF-8 -t "$1"
+}
+
+make_tree() {
+    local tree=$1
+    mkdir -p "$tree/sub/深 层" "$tree/.hidden" "$tree/空 格"
+    # UTF-8 pages: LF, CR LF, lone CR, no line end at the end; the case rule's cases.
+    printf 'abc ABC Abc\nno match here\nABC alone\n' >"$tree/case.html"
+    printf 'abc\r\naBc only other cases\r\n\r\nabcabc\r\n' >"$tree/sub/crlf.html"
+    printf 'abc\rABC\rlast abc' >"$tree/sub/cr.htm"
+    printf '中文页面 abc\n汉字 中文 ＡＢＣ ａｂｃ\n' >"$tree/sub/深 层/页.html"
+    printf 'foo 中文\r\n' >"$tree/空 格/文件 名.htm"
+    printf 'abc in a hidden folder\n' >"$tree/.hidden/skipped.html"
+    printf 'abc but no filter\n' >"$tree/notes.txt"
+    printf 'abc\0binary abc\n' >"$tree/binary.html"
+    printf 'abc read-only\n' >"$tree/readonly.html"
+    chmod 444 "$tree/readonly.html"
+    printf '.abc dot file\n' >"$tree/.dot.html"
+    # GB2312 pages (and one character of GBK beyond it): full-width letters have a case.
+    mkdir -p "$tree/gb"
+    in_page GB2312 $'旧公司名称 abc\r\n新闻 旧公司\r\nＡＢＣ ａｂｃ Ａｂｃ\r\n' >"$tree/gb/旧.htm"
+    in_page GB2312 $'αβγ ΑΒΓ\nабв АБВ\n' >"$tree/gb/greek.htm"
+    in_page GBK $'丂 旧公司\n' >"$tree/gb/gbk.htm"
+    # Windows-1252 pages.
+    mkdir -p "$tree/latin"
+    in_page CP1252 $'café CAFÉ Café\nthé\n€ façade FAÇADE\n' >"$tree/latin/menu.html"
+}
+
+# Lines of a listing with a tree's path as Wine's side writes it turned into the Linux one.
+normalised() {
+    local listing=$1 wine_tree=$2 linux_tree=$3
+    local prefix
+    prefix=$(windows_path "$wine_tree")
+    while IFS= read -r line; do
+        line=${line//"$prefix"/"$linux_tree"}
+        printf '%s\n' "${line//\\//}"
+    done <"$listing" | sort
+}
+
+# One case: a name, the Linux run's options, "--", Wine's options. Both run over their copy.
+compare() {
+    local name=$1
+    shift
+    local linux_args=() wine_args=()
+    while [[ $1 != -- ]]; do
+        linux_args+=("$1")
+        shift
+    done
+    shift
+    wine_args=("$@")
+
+    local dir=$work/$name
+    mkdir -p "$dir/original" "$dir/linux" "$dir/wine" "$dir/state-linux" "$dir/state-wine" \
+        "$dir/config"
+    make_tree "$dir/original/tree"
+    cp -a "$dir/original/tree" "$dir/linux/tree"
+    cp -a "$dir/original/tree" "$dir/wine/tree"
+
+    local linux_status=0 wine_status=0
+    (cd "$dir" && LC_ALL=C.UTF-8 XDG_STATE_HOME=$dir/state-linux XDG_CONFIG_HOME=$dir/config \
+        "$linux" "${linux_args[@]}" "$dir/linux/tree" >"$dir/linux.out" 2>"$dir/linux.err") ||
+        linux_status=$?
+    (cd "$dir" && LOCALAPPDATA=$(windows_path "$dir/state-wine") \
+        APPDATA=$(windows_path "$dir/config") \
+        "$wine_run" "$exe" "${wine_args[@]}" "$(windows_path "$dir/wine/tree")" \
+        >"$dir/wine.out" 2>"$dir/wine.err") || wine_status=$?
+
+    local problems=()
+    [[ $linux_status == "$wine_status" ]] ||
+        problems+=("exit status $wine_status under Wine, $linux_status on Linux")
+    diff -r "$dir/linux/tree" "$dir/wine/tree" >"$dir/trees.diff" 2>&1 ||
+        problems+=("the trees differ: $(head -c 600 "$dir/trees.diff")")
+    if ! diff <(normalised "$dir/wine.out" "$dir/wine/tree" "$dir/linux/tree") \
+        <(sort "$dir/linux.out") >"$dir/listing.diff"; then
+        problems+=("the listings differ: $(head -c 600 "$dir/listing.diff")")
+    fi
+    local linux_count wine_count
+    linux_count=$(grep -E '(written back|^zeroraz-cli:)' "$dir/linux.err" | tail -n 1 |
+        sed 's/:.*//') || true
+    wine_count=$(grep -E '(written back|^zeroraz-cli:)' "$dir/wine.err" | tail -n 1 |
+        sed 's/:.*//') || true
+    [[ $linux_count == "$wine_count" ]] ||
+        problems+=("the counts differ: \"$wine_count\" under Wine, \"$linux_count\" on Linux")
+
+    # What Wine's batch wrote, its undo takes back.
+    if [[ $wine_status == 0 ]] && grep -q ' written back' "$dir/wine.err" &&
+        ! grep -q '^0 files written back' "$dir/wine.err" &&
+        [[ " ${wine_args[*]} " != *" -n "* ]]; then
+        local undo_status=0
+        (cd "$dir" && LOCALAPPDATA=$(windows_path "$dir/state-wine") \
+            APPDATA=$(windows_path "$dir/config") \
+            "$wine_run" "$exe" --undo >"$dir/undo.out" 2>"$dir/undo.err") || undo_status=$?
+        [[ $undo_status == 0 ]] ||
+            problems+=("--undo under Wine: exit status $undo_status: $(cat "$dir/undo.err")")
+        diff -r "$dir/original/tree" "$dir/wine/tree" >"$dir/undo.diff" 2>&1 ||
+            problems+=("--undo did not give the tree back: $(head -c 600 "$dir/undo.diff")")
+    fi
+
+    if ((${#problems[@]} == 0)); then
+        echo "same: $name (exit status $wine_status; ${wine_count:-no count})"
+        return
+    fi
+    failures=$((failures + 1))
+    echo "DIFFERENT: $name"
+    printf '  %s\n' "${problems[@]}"
+    echo "  Linux: zeroraz-cli ${linux_args[*]}"
+    sed 's/^/    /' "$dir/linux.err"
+    echo "  Wine: zeroraz-cli.exe ${wine_args[*]}"
+    sed 's/^/    /' "$dir/wine.err"
+}
+
+utf8_cases() {
+    compare utf8-ascii -p abc xyz -f .html -f .htm -- --code-page UTF-8 -p abc xyz -f .html -f .htm
+    compare utf8-chinese -p 中文 汉语 -p ａｂｃ ｘｙｚ -f 页 -f .htm -- \
+        --code-page UTF-8 -p 中文 汉语 -p ａｂｃ ｘｙｚ -f 页 -f .htm
+    compare utf8-dry-run -n -p abc xyz -f .html -- --code-page UTF-8 -n -p abc xyz -f .html
+}
+
+case $page in
+936)
+    compare cp936-chinese --code-page CP936 -p 旧公司 新公司 -p abc xyz -f .htm -- \
+        -p 旧公司 新公司 -p abc xyz -f .htm
+    compare cp936-full-width --code-page CP936 -p ａｂｃ ｘｙｚ -p αβγ δεζ -f gb -- \
+        -p ａｂｃ ｘｙｚ -p αβγ δεζ -f gb
+    compare cp936-gbk --code-page CP936 -p 丂 七 -f .htm -- -p 丂 七 -f .htm
+    compare cp936-several-jobs --code-page CP936 -j 3 -p abc xyz -f .htm -f .html -- \
+        -j 3 -p abc xyz -f .htm -f .html
+    compare cp936-not-in-the-code-page --code-page CP936 -p 한국 x -f .htm -- -p 한국 x -f .htm
+    compare cp936-gb2312 --code-page GB2312 -p 旧公司 新 -f gb -- --code-page GB2312 -p 旧公司 新 -f gb
+    utf8_cases
+    ;;
+1252)
+    compare cp1252-latin --code-page CP1252 -p café thé -p façade front -f latin -- \
+        -p café thé -p façade front -f latin
+    compare cp1252-ascii --code-page CP1252 -p abc xyz -f .html -f .htm -- \
+        -p abc xyz -f .html -f .htm
+    compare cp1252-chinese-will-not-fit --code-page CP1252 -p 中文 x -f .html -- -p 中文 x -f .html
+    compare cp1252-gb2312 --code-page GB2312 -p 旧公司 新 -f gb -- --code-page GB2312 -p 旧公司 新 -f gb
+    utf8_cases
+    ;;
+*)
+    echo "no cases for code page $page"
+    exit 1
+    ;;
+esac
+
+if ((failures > 0)); then
+    echo "$failures case(s) differ"
+    exit 1
+fi
