@@ -10,6 +10,9 @@ if(ZR_WERROR)
     list(APPEND ZR_WARNINGS -Werror)
 endif()
 set(ZR_SANITIZERS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+# The sanitised variants are for the tests alone: optimised as the sanitisers advise, which
+# also halves their compile time against the release build's -O3.
+set(ZR_SANITIZED_OPTIMISATION -O1)
 
 function(zr_warnings target)
     target_compile_options(${target} PRIVATE ${ZR_WARNINGS})
@@ -44,7 +47,7 @@ function(zr_core_library name)
         endforeach()
         target_link_libraries(${t} PUBLIC ${ARG_SYSTEM_LIBS})
         if(variant STREQUAL "_san")
-            target_compile_options(${t} PUBLIC ${ZR_SANITIZERS})
+            target_compile_options(${t} PUBLIC ${ZR_SANITIZERS} ${ZR_SANITIZED_OPTIMISATION})
             target_link_options(${t} PUBLIC ${ZR_SANITIZERS})
             # Built for the tests that link it; a library whose tests run the program in a
             # child process instead (PLAIN_ONLY) is not built twice for nothing.
@@ -132,6 +135,7 @@ endfunction()
 function(zr_qt_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/QtTestMain.cpp)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON)
     zr_warnings(${name})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test Qt6::Widgets)
@@ -182,7 +186,8 @@ function(zr_tsan_test name)
     add_executable(${name} ${sources})
     zr_warnings(${name})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_compile_options(${name} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_compile_options(${name} PRIVATE -fsanitize=thread -fno-omit-frame-pointer
+        ${ZR_SANITIZED_OPTIMISATION})
     target_link_options(${name} PRIVATE -fsanitize=thread)
     target_link_libraries(${name} PRIVATE ${system} GTest::gtest GTest::gtest_main)
     zr_discover_gtests(${name} TEST_PREFIX "tsan.${name}."
