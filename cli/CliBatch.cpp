@@ -8,6 +8,7 @@
 #include "cli/ShellQuote.h"
 #include "cli/UnifiedDiff.h"
 #include "platform/CodePage.h"
+#include "platform/Directories.h"
 #include "platform/Signals.h"
 #include "platform/Terminal.h"
 #include "text/StringList.h"
@@ -181,7 +182,7 @@ void TCliBatch::ShowDiff(const std::string& path, const TStringList& lines) {
     const TCodePage* terminal = FOptions.Terminal;
     const bool convert = terminal != nullptr && terminal->Name() != FCodePage.Name();
     const std::string diff = UnifiedDiff(
-        ShellEscaped(path), lines.LoadedText(), lines.Text(),
+        PatchPath(path, CurrentDirectory(), false), lines.LoadedText(), lines.Text(),
         [&](std::string_view line) {
             return convert ? terminal->FromUtf8(FCodePage.ToUtf8(line)) : std::string(line);
         },

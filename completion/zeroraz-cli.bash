@@ -4,7 +4,7 @@
 
 _zeroraz_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
-    local options="-p --pair -f --filter -j --jobs -n --dry-run --diff -q --quiet -0 --null --code-page
+    local options="-p --pair -f --filter -j --jobs -n --dry-run --diff --color -q --quiet -0 --null --code-page
         --no-journal --history --undo -h --help --version --"
     local i texts=0 operands_only=0 taking=
     for ((i = 1; i < COMP_CWORD; i++)); do
@@ -18,6 +18,7 @@ _zeroraz_cli() {
         -f | --filter) texts=1 taking=filter ;;
         --code-page) texts=1 taking=code-page ;;
         -j | --jobs) texts=1 taking=jobs ;;
+        --color | --colour) texts=1 taking=color ;;
         esac
         ((operands_only)) && break
     done
@@ -31,6 +32,8 @@ _zeroraz_cli() {
         if [[ $taking == code-page ]]; then
             mapfile -t COMPREPLY < <(compgen -W "GB2312 GBK GB18030 CP936 UTF-8 ISO-8859-1" \
                 -- "$cur")
+        elif [[ $taking == color ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "auto always never" -- "$cur")
         fi
         return 0
     fi
