@@ -52,7 +52,8 @@ TEST_F(TBatchHandlersTest, ABatchRewritesListsAndCounts) {
     EXPECT_EQ(ReadBytes(tree + "/b.html"), "nothing\n");
     EXPECT_EQ(ReadBytes(tree + "/c.txt"), "foo\n");
     EXPECT_EQ(ReadBytes(tree + "/sub/d.html.bak"), "x baz\r\n");
-    EXPECT_EQ(Sorted(Skin.Rows), Sorted({tree + "/a.html", tree + "/sub/d.html.bak"}));
+    EXPECT_EQ(Sorted(Skin.Rows),
+              Sorted({WalkPath(tree, "a.html"), WalkPath(tree, "sub/d.html.bak")}));
     EXPECT_EQ(Form->ResultPaths(), Skin.Rows);
     EXPECT_EQ(ChangedCount, 2);
     EXPECT_EQ(Skin.Panels[1], "2");
@@ -77,7 +78,7 @@ TEST_F(TBatchHandlersTest, TheProgressLineKeepsTheLastTextOfTheWalk) {
     Dir.Write("files/only.html", "no rule text here");
     Dir.Write("files/other.txt", "$#$");
     RunBatch(Dir / "files");
-    EXPECT_EQ(Skin.Progress, "当前搜索文件: " + (Dir / "files/only.html"));
+    EXPECT_EQ(Skin.Progress, "当前搜索文件: " + WalkPath(Dir / "files", "only.html"));
 }
 
 TEST_F(TBatchHandlersTest, TwoBatchesInARowStartAfresh_ACancelKeepsTheLast) {
@@ -88,14 +89,14 @@ TEST_F(TBatchHandlersTest, TwoBatchesInARowStartAfresh_ACancelKeepsTheLast) {
     EXPECT_EQ(Skin.Rows.size(), 2u);
     Skin.Panels[2] = "left by someone";
     RunBatch(Dir / "two");
-    EXPECT_EQ(Skin.Rows, std::vector<std::string>{Dir / "two/c.html"});
+    EXPECT_EQ(Skin.Rows, std::vector<std::string>{WalkPath(Dir / "two", "c.html")});
     EXPECT_EQ(Skin.Panels[1], "1");
     EXPECT_EQ(Skin.Panels[2], "");
 
     const std::string progress = Skin.Progress;
     Skin.NextDirectoryCancel();
     Press(&TForm1::SpeedButton3Click);
-    EXPECT_EQ(Skin.Rows, std::vector<std::string>{Dir / "two/c.html"});
+    EXPECT_EQ(Skin.Rows, std::vector<std::string>{WalkPath(Dir / "two", "c.html")});
     EXPECT_EQ(Form->ResultPaths(), Skin.Rows);
     EXPECT_EQ(Skin.Panels[1], "1");
     EXPECT_EQ(Skin.Progress, progress);
@@ -111,7 +112,8 @@ TEST_F(TBatchHandlersTest, AnUnreadableFileEndsTheBatchWithOneErrorBox) {
         GTEST_SKIP() << "no symbolic links here: " << error.message();
     }
     RunBatch(tree);
-    EXPECT_EQ(Skin.Errors, std::vector<std::string>{"Cannot open file " + tree + "/broken.html."});
+    EXPECT_EQ(Skin.Errors,
+              std::vector<std::string>{"Cannot open file " + WalkPath(tree, "broken.html") + "."});
     // Whatever the batch did before the unreadable file stays done and shown.
     EXPECT_EQ(static_cast<int>(Skin.Rows.size()), ChangedCount);
     EXPECT_EQ(Skin.Panels[1], std::to_string(ChangedCount));
@@ -128,7 +130,7 @@ TEST_F(TBatchHandlersTest, AReadOnlyFileIsPassedOverAndTheBatchGoesOn) {
                                  perms::owner_read | perms::group_read | perms::others_read);
     RunBatch(tree);
     EXPECT_EQ(ReadBytes(readOnly), "$#$\n");
-    EXPECT_EQ(Sorted(Skin.Rows), Sorted({tree + "/rw1.html", tree + "/rw2.html"}));
+    EXPECT_EQ(Sorted(Skin.Rows), Sorted({WalkPath(tree, "rw1.html"), WalkPath(tree, "rw2.html")}));
     EXPECT_EQ(Skin.Panels[1], "2");
     EXPECT_TRUE(Skin.Errors.empty());
 }
@@ -151,9 +153,7 @@ TEST_F(TBatchHandlersTest, TheRulesAreReadAfreshForEveryFile) {
     Dir.Write("site/a/x.html", "aaa bbb");
     Dir.Write("site/b/y.html", "aaa bbb");
     Skin.WhileMessagesRun = [this](int) {
-        const bool inB = Skin.Progress.size() >= 2 &&
-                         Skin.Progress.compare(Skin.Progress.size() - 2, 2, "/b") == 0;
-        SetRule(1, inB ? "bbb" : "aaa");
+        SetRule(1, BaseName(Skin.Progress) == "b" ? "bbb" : "aaa");
     };
     RunBatch(Dir / "site");
     EXPECT_EQ(ReadBytes(Dir / "site/a/x.html"), " bbb\r\n");
@@ -166,7 +166,7 @@ TEST_F(TBatchHandlersTest, ASecondPressDuringABatchIsIgnored) {
     RunBatch(Dir / "site");
     EXPECT_GE(Skin.MessageRuns, 2);
     EXPECT_TRUE(Skin.Unexpected.empty()); // the chooser was not asked again
-    EXPECT_EQ(Skin.Rows, std::vector<std::string>{Dir / "site/sub/a.html"});
+    EXPECT_EQ(Skin.Rows, std::vector<std::string>{WalkPath(Dir / "site", "sub/a.html")});
     EXPECT_EQ(Skin.Panels[1], "1");
     EXPECT_TRUE(Skin.Errors.empty());
 }

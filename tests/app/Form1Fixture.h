@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Unit1.h"
+#include "platform/PathText.h"
 #include "platform/ProgramPaths.h"
 #include "settings/Settings.h"
 #include "tests/app/FakeForm1Skin.h"
@@ -63,6 +64,20 @@ public:
 private:
     std::filesystem::path FPath;
 };
+
+// A file's path as the walk from start reports it: relative's parts ("sub/a.html") joined to
+// start with the system's separator.
+inline std::string WalkPath(const std::string& start, std::string_view relative) {
+    std::string path = start;
+    for (std::size_t from = 0;;) {
+        const std::size_t slash = relative.find('/', from);
+        path = DirectoryPrefix(path) + std::string(relative.substr(from, slash - from));
+        if (slash == std::string_view::npos) {
+            return path;
+        }
+        from = slash + 1;
+    }
+}
 
 inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
