@@ -12,8 +12,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "about/MakerDetails.h"
 #include "app/AppTitle.h"
+#include "app/Form1Design.h"
 #include "app/qt/ProgramIcon.h"
 #include "app/qt/ToolbarGlyph.h"
 #include "platform/CodePage.h"
@@ -27,7 +27,6 @@
 #include "widgets/UserInputWatch.h"
 
 namespace {
-constexpr int kStatusPanelWidths[3] = {39, 60, 180};
 // Width of the rules panel in the design, from which the filter fields' right margins follow.
 constexpr int kRulesPanelDesignWidth = 563;
 
@@ -41,9 +40,7 @@ TForm1Window::TForm1Window(TDialogs& dialogs, TApplicationObject& application, Q
       FApplication(application), FRuleTexts(TCodePage::FromLocale()) {
     TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     ui->setupUi(this);
-    setWindowTitle(QString::fromUtf8(kAppTitle) + QStringLiteral(" —主页: ") +
-                   QString::fromUtf8(kMakerHomePage) + QStringLiteral(" QQ:") +
-                   QString::fromUtf8(kMakerQQNumber));
+    setWindowTitle(QString::fromStdString(MainWindowCaption()));
     setWindowIcon(ProgramIcon());
     setFont(SongFont());
     BuildStatusBar();
@@ -84,13 +81,13 @@ void TForm1Window::BuildStatusBar() {
     ui->StatusBar2->setFont(QApplication::font());
     for (int i = 0; i < 4; ++i) {
         // The contact line, the last panel, takes the rest of the bar.
-        QLabel* panel = ui->StatusBar1->AddPanel(i < 3 ? kStatusPanelWidths[i] : 0);
+        const std::size_t widthIndex = static_cast<std::size_t>(i);
+        QLabel* panel = ui->StatusBar1->AddPanel(
+            widthIndex < kStatusPanelWidths.size() ? kStatusPanelWidths[widthIndex] : 0);
         panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
     }
-    ui->StatusBar1->Panel(0)->setText(QStringLiteral("数量："));
-    ui->StatusBar1->Panel(3)->setText(
-        QStringLiteral("QQ号码:") + QString::fromUtf8(kMakerQQNumber) +
-        QStringLiteral(" MSN号码:") + QString::fromUtf8(kMakerMsnAccount));
+    ui->StatusBar1->Panel(0)->setText(QString::fromUtf8(kCountLabel));
+    ui->StatusBar1->Panel(3)->setText(QString::fromStdString(ContactLine()));
 }
 
 QString TForm1Window::StatusPanelText(int panel) const {
@@ -100,20 +97,17 @@ QString TForm1Window::StatusPanelText(int panel) const {
 void TForm1Window::BuildTrayMenu() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto item = [this](const char* name, const QString& caption) {
-        QAction* action = PopupMenu1->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    N17 = item("N17", QStringLiteral("显示主程序(&S)"));
-    N17->setEnabled(false);
-    N18 = item("N18", QStringLiteral("最小化显示(&M)"));
-    N19 = item("N19", QStringLiteral("与我们联系(&L)"));
-    N20 = item("N20", QStringLiteral("访问Ziridez主页(&V)"));
-    N21 = item("N21", QStringLiteral("关于本软件(&A)"));
-    N22 = PopupMenu1->addSeparator();
-    N22->setObjectName(QStringLiteral("N22"));
-    N23 = item("N23", QStringLiteral("退 出(&Exit)"));
+    QAction** const items[] = {&N17, &N18, &N19, &N20, &N21, &N22, &N23};
+    static_assert(std::size(items) == kTrayMenu.size(), "one action for every item of the menu");
+    std::size_t i = 0;
+    for (const TTrayMenuItem& design : kTrayMenu) {
+        QAction* action = design.Caption == std::string_view("-")
+                              ? PopupMenu1->addSeparator()
+                              : PopupMenu1->addAction(QString::fromUtf8(design.Caption));
+        action->setObjectName(QString::fromLatin1(design.Name));
+        action->setEnabled(design.EnabledAtStart);
+        *items[i++] = action;
+    }
 }
 
 void TForm1Window::BindEvents() {

@@ -103,6 +103,34 @@ TEST_F(TBatchHandlersTest, TwoBatchesInARowStartAfresh_ACancelKeepsTheLast) {
     EXPECT_EQ(ChangedCount, 1);
 }
 
+// While the walk runs, the window shows a new batch: the rows and the count of the one before
+// are gone, the second panel is cleared and the progress line follows the walk.
+TEST_F(TBatchHandlersTest, ABatchStartsFromAClearedWindow) {
+    Dir.Write("one/a.html", "$#$");
+    Dir.Write("two/sub/b.html", "$#$");
+    RunBatch(Dir / "one");
+    Skin.Panels[2] = "left by someone";
+    bool seen = false;
+    Skin.WhileMessagesRun = [this, &seen](int) {
+        if (seen) {
+            return; // the first time messages run in this batch, at its start directory
+        }
+        seen = true;
+        EXPECT_TRUE(Form->BatchRunning());
+        EXPECT_TRUE(Skin.Rows.empty());
+        EXPECT_TRUE(Form->ResultPaths().empty());
+        EXPECT_EQ(ChangedCount, 0);
+        EXPECT_EQ(Skin.Panels[1], "0");
+        EXPECT_EQ(Skin.Panels[2], "");
+        EXPECT_EQ(Skin.Progress, "找到下级目录: " + (Dir / "two"));
+    };
+    RunBatch(Dir / "two");
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(Form->BatchRunning());
+    EXPECT_EQ(Skin.Rows, std::vector<std::string>{WalkPath(Dir / "two", "sub/b.html")});
+    EXPECT_EQ(Skin.Panels[1], "1");
+}
+
 TEST_F(TBatchHandlersTest, AnUnreadableFileEndsTheBatchWithOneErrorBox) {
     const std::string tree = Dir / "site";
     Dir.Write("site/a.html", "$#$");
