@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -17,6 +15,7 @@
 #include "platform/ProgramPaths.h"
 #include "settings/Settings.h"
 #include "tests/app/FakeForm1Skin.h"
+#include "tests/common/EnvironmentValue.h"
 
 // Helpers written with the standard library alone, so that the window logic's tests build on
 // every system the logic does.
@@ -90,31 +89,12 @@ inline std::string ReadBytes(const std::string& path) {
 // value (or its absence).
 class TEnvironmentSetting {
 public:
-    TEnvironmentSetting(const char* name, const std::string& value) : FName(name) {
-        if (const char* old = std::getenv(name)) {
-            FOld = old;
-        }
-        Set(value.c_str());
+    TEnvironmentSetting(const char* name, const std::string& value) : FValue(name) {
+        FValue.Set(value.c_str());
     }
-    ~TEnvironmentSetting() { Set(FOld ? FOld->c_str() : nullptr); }
-    TEnvironmentSetting(const TEnvironmentSetting&) = delete;
-    TEnvironmentSetting& operator=(const TEnvironmentSetting&) = delete;
 
 private:
-    void Set(const char* value) const {
-#ifdef _WIN32
-        _putenv_s(FName, value != nullptr ? value : "");
-#else
-        if (value != nullptr) {
-            setenv(FName, value, 1);
-        } else {
-            unsetenv(FName);
-        }
-#endif
-    }
-
-    const char* FName;
-    std::optional<std::string> FOld;
+    TEnvironmentValue FValue;
 };
 
 // The main window's logic over a fake skin, its settings and journals in a fresh directory of
@@ -148,11 +128,14 @@ protected:
         Skin.Fields.at(RuleFieldIndex(editNumber)) = text;
     }
     // The settings file as LoadSettings named it.
-    std::string SettingsFile() const { return ConfigurationDirectory() + "/" + IniFileName; }
+    std::string SettingsFile() const {
+        return DirectoryPrefix(ConfigurationDirectory()) + IniFileName;
+    }
 
     TTestTree Dir;
-    TEnvironmentSetting ConfigHome{"XDG_CONFIG_HOME", Dir / "config"};
-    TEnvironmentSetting StateHome{"XDG_STATE_HOME", Dir / "state"};
+    // The user's configuration and state directories (APPDATA and LOCALAPPDATA on Windows).
+    TEnvironmentSetting ConfigHome{kConfigVariable, Dir / "config"};
+    TEnvironmentSetting StateHome{kStateVariable, Dir / "state"};
     TFakeForm1Skin Skin;
     std::unique_ptr<TForm1> Form;
 };
