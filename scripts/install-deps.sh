@@ -27,6 +27,8 @@ tests=(
     libgtest-dev libgmock-dev
     groff-base man-db
     xvfb xauth openbox trayer xdotool imagemagick x11-utils locales
+    # Chinese text goes into the Windows window under Wine through the clipboard.
+    xclip
     btrfs-progs
     # What --diff's patches are applied with in the tests.
     patch git

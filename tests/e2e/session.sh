@@ -15,7 +15,8 @@ readonly E2E_SKIP_CODE=77
 # Longest time one wait may take, in seconds; a test makes a few dozen waits at most.
 readonly E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 readonly E2E_MAIN_TITLE='^『Zeroraz网页批量修改器』V2\.0'
-readonly E2E_SCREEN_WIDTH=1024 E2E_SCREEN_HEIGHT=768
+# A test may ask for a larger screen (E2E_SCREEN_WIDTH, E2E_SCREEN_HEIGHT).
+readonly E2E_SCREEN_WIDTH=${E2E_SCREEN_WIDTH:-1024} E2E_SCREEN_HEIGHT=${E2E_SCREEN_HEIGHT:-768}
 E2E_NAME=$(basename "$0" .sh)
 readonly E2E_NAME
 
@@ -185,7 +186,12 @@ e2e_start_desktop() {
     E2E_PIDS+=($!)
     e2e_wait_for "openbox to manage the display" e2e_window_manager_ready
 
-    trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+    # The panel is as wide as its icons ask, unless E2E_TRAY_WIDTH fixes its width in pixels.
+    local width=(--widthtype request)
+    if [[ -n ${E2E_TRAY_WIDTH:-} ]]; then
+        width=(--widthtype pixel --width "$E2E_TRAY_WIDTH")
+    fi
+    trayer --edge top --align right "${width[@]}" --height 24 --SetDockType true \
         >"$E2E_WORK/trayer.log" 2>&1 &
     E2E_PIDS+=($!)
     e2e_wait_for "trayer's panel" e2e_tray_ready
