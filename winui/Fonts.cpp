@@ -44,10 +44,10 @@ const wchar_t* SongFace() {
     return face;
 }
 
-HFONT SongFont(UINT dpi, bool bold) {
+HFONT SongFont(UINT dpi) {
     LOGFONTW font{};
     font.lfHeight = -::MulDiv(12, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
-    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    font.lfWeight = FW_NORMAL;
     font.lfCharSet = GB2312_CHARSET;
     font.lfOutPrecision = OUT_DEFAULT_PRECIS;
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
@@ -72,19 +72,17 @@ HFONT StatusFont(UINT dpi) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     if (!::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi)) {
-        return SongFont(dpi, false);
+        return SongFont(dpi);
     }
     return ::CreateFontIndirectW(&metrics.lfStatusFont);
 }
 
 } // namespace
 
-TFonts::TFonts(UINT dpi)
-    : FSong(SongFont(dpi, false)), FSongBold(SongFont(dpi, true)), FLink(LinkFont(dpi)),
-      FStatus(StatusFont(dpi)) {}
+TFonts::TFonts(UINT dpi) : FSong(SongFont(dpi)), FLink(LinkFont(dpi)), FStatus(StatusFont(dpi)) {}
 
 TFonts::~TFonts() {
-    for (HFONT font : {FSong, FSongBold, FLink, FStatus}) {
+    for (HFONT font : {FSong, FLink, FStatus}) {
         if (font != nullptr) {
             ::DeleteObject(font);
         }

@@ -6,7 +6,6 @@
 //   Song:     "宋体", 12 pixels high, GB2312: every control of the windows (SimSun on Windows;
 //             where it is missing, as under Wine, the installed Chinese Song face, else any
 //             installed Chinese face)
-//   SongBold: the same in bold (the about window's product name)
 //   Link:     the hyperlink labels' "MS Sans Serif", 8 points, bold and underlined
 //   Status:   the system's status-bar font
 class TFonts {
@@ -17,7 +16,6 @@ public:
     TFonts& operator=(const TFonts&) = delete;
 
     HFONT Song() const { return FSong; }
-    HFONT SongBold() const { return FSongBold; }
     HFONT Link() const { return FLink; }
     HFONT Status() const { return FStatus; }
 
@@ -28,7 +26,6 @@ public:
 
 private:
     HFONT FSong;
-    HFONT FSongBold;
     HFONT FLink;
     HFONT FStatus;
 };

@@ -1,5 +1,7 @@
 #include "winui/Form2Window.h"
 
+#include <cwchar>
+
 #include "winui/Application.h"
 #include "winui/BevelPanel.h"
 #include "winui/DialogTemplate.h"
@@ -30,6 +32,12 @@ constexpr RECT kLinks[] = {
     {16, 108, 16 + 131, 108 + 15},
     {16, 130, 16 + 199, 130 + 15},
 };
+
+constexpr wchar_t kProductName[] = L"『Zeroraz网页修改器』V2.0";
+// The product's name is bold as Windows makes the Song face's pictures bold at this size: each
+// stroke drawn twice, a pixel apart (at 96 dpi), so that the text keeps the width of its regular
+// letters.
+constexpr int kBoldStroke = 1;
 
 HBITMAP PictureAt(const TPixels& picture, const TDpi& scale) {
     return BitmapOf(Resampled(picture, scale(picture.Width), scale(picture.Height)));
@@ -70,8 +78,7 @@ void TForm2Window::Create(HWND dialog) {
     const RECT none{};
     HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     FProgramIcon = CreateControl(FPanel1, L"STATIC", L"", SS_BITMAP, 101, none, font);
-    FProductName = CreateControl(FPanel1, L"STATIC", L"『Zeroraz网页修改器』V2.0",
-                                 SS_LEFT | SS_NOPREFIX, 102, none, font);
+    FProductName = CreateControl(FPanel1, L"STATIC", kProductName, SS_OWNERDRAW, 102, none, font);
     FImage1 = CreateControl(FPanel1, L"STATIC", L"", SS_BITMAP, 103, none, font);
     const std::array<TAboutLink, 3>& links = TForm2::Links();
     for (std::size_t i = 0; i < links.size(); ++i) {
@@ -91,7 +98,7 @@ void TForm2Window::ApplyDpi(UINT dpi) {
     FDpi = dpi;
     const TDpi scale(dpi);
     FFonts = std::make_unique<TFonts>(dpi);
-    ::SendMessageW(FProductName, WM_SETFONT, reinterpret_cast<WPARAM>(FFonts->SongBold()), TRUE);
+    ::SendMessageW(FProductName, WM_SETFONT, reinterpret_cast<WPARAM>(FFonts->Song()), TRUE);
     ::SendMessageW(FOKButton, WM_SETFONT, reinterpret_cast<WPARAM>(FFonts->Song()), TRUE);
 
     // The pictures, scaled smoothly; each control is sized to its picture.
@@ -109,10 +116,10 @@ void TForm2Window::ApplyDpi(UINT dpi) {
     ::MoveWindow(FImage1, scale(kNameAt.x), scale(kNameAt.y), scale(FName.Width),
                  scale(FName.Height), TRUE);
 
-    // The product's name is sized to its text.
-    const SIZE text = TFonts::TextSize(FFonts->SongBold(), L"『Zeroraz网页修改器』V2.0");
-    ::MoveWindow(FProductName, scale(kProductNameAt.x), scale(kProductNameAt.y), text.cx, text.cy,
-                 TRUE);
+    // The product's name is sized to its text, one pixel wider for the bold stroke.
+    const SIZE text = TFonts::TextSize(FFonts->Song(), kProductName);
+    ::MoveWindow(FProductName, scale(kProductNameAt.x), scale(kProductNameAt.y),
+                 text.cx + scale(kBoldStroke), text.cy, TRUE);
     for (std::size_t i = 0; i < FLinks.size(); ++i) {
         const RECT& place = kLinks[i];
         ::SendMessageW(FLinks[i]->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(FFonts->Link()),
@@ -185,6 +192,18 @@ void TForm2Window::BringToFront() {
     ::SetForegroundWindow(FHandle);
 }
 
+void TForm2Window::DrawProductName(HDC device, const RECT& place) const {
+    ::FillRect(device, &place, ::GetSysColorBrush(COLOR_BTNFACE));
+    HGDIOBJ former = ::SelectObject(device, FFonts->Song());
+    ::SetBkMode(device, TRANSPARENT);
+    ::SetTextColor(device, RGB(0, 0, 255));
+    const int length = static_cast<int>(std::wcslen(kProductName));
+    for (int stroke = 0; stroke <= TDpi(FDpi)(kBoldStroke); ++stroke) {
+        ::TextOutW(device, place.left + stroke, place.top, kProductName, length);
+    }
+    ::SelectObject(device, former);
+}
+
 INT_PTR TForm2Window::DialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
     case WM_INITDIALOG:
@@ -204,14 +223,14 @@ INT_PTR TForm2Window::DialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l) 
                        SWP_NOZORDER | SWP_NOACTIVATE);
         return TRUE;
     }
-    case WM_CTLCOLORSTATIC:
-        if (reinterpret_cast<HWND>(l) == FProductName) {
-            auto device = reinterpret_cast<HDC>(w);
-            ::SetTextColor(device, RGB(0, 0, 255));
-            ::SetBkColor(device, ::GetSysColor(COLOR_BTNFACE));
-            return reinterpret_cast<INT_PTR>(::GetSysColorBrush(COLOR_BTNFACE));
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+        if (item.hwndItem == FProductName) {
+            DrawProductName(item.hDC, item.rcItem);
+            return TRUE;
         }
         break;
+    }
     case WM_COMMAND:
         if (LOWORD(w) == IDOK) {
             Form.OKButtonClick(); // Enter too, from anywhere in the window

@@ -39,6 +39,7 @@ public:
 private:
     void Create(HWND dialog);
     void ApplyDpi(UINT dpi);
+    void DrawProductName(HDC device, const RECT& place) const;
 
     HWND FHandle = nullptr;
     HWND FOwner = nullptr;
