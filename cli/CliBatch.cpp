@@ -9,6 +9,7 @@
 #include "cli/UnifiedDiff.h"
 #include "platform/CodePage.h"
 #include "platform/Directories.h"
+#include "platform/PathText.h"
 #include "platform/Signals.h"
 #include "platform/Terminal.h"
 #include "text/StringList.h"
@@ -181,7 +182,8 @@ void TCliBatch::ShowDiff(const std::string& path, const TStringList& lines) {
     const TCodePage* terminal = FOptions.Terminal;
     const bool convert = terminal != nullptr && terminal->Name() != FCodePage.Name();
     const std::string diff = UnifiedDiff(
-        PatchPath(path, CurrentDirectory(), false), lines.LoadedText(), lines.Text(),
+        PatchPath(path, CurrentDirectory(), IsPathSeparator('\\')), lines.LoadedText(),
+        lines.Text(),
         [&](std::string_view line) {
             return convert ? terminal->FromUtf8(FCodePage.ToUtf8(line)) : std::string(line);
         },

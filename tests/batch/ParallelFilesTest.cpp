@@ -7,10 +7,9 @@
 #include <map>
 #include <string>
 
-#include <fcntl.h>
-
 #include "batch/ParallelFiles.h"
 #include "platform/CodePage.h"
+#include "platform/FileAccess.h"
 #include "platform/FileHandle.h"
 #include "tests/common/TempDir.h"
 
@@ -20,9 +19,10 @@ namespace {
 
 std::map<std::string, std::string> Files(const std::string& tree) {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+    for (const auto& entry : fs::recursive_directory_iterator(FsPath(tree))) {
         if (entry.is_regular_file() && !entry.is_symlink()) {
-            files[fs::relative(entry.path(), tree).string()] = ReadBytes(entry.path());
+            files[fs::relative(entry.path(), FsPath(tree)).string()] =
+                ReadBytes(PathText(entry.path()));
         }
     }
     return files;
@@ -68,8 +68,7 @@ TEST(ParallelFiles, ReadAheadHoldsNoMoreThanItsLimitAndOnePage) {
             written += file.Report.Outcome == TFileOutcome::Written;
         },
         [] { return 0; });
-    const auto directory = std::make_shared<const TFileHandle>(
-        ::open((dir / "site").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const auto directory = std::make_shared<const TFileHandle>(OpenDirectory(dir / "site"));
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
         const std::string name = "p" + std::to_string(i) + ".html";
         files.Add({dir / ("site/" + name), directory, name, TEntryKind::Regular});
