@@ -28,6 +28,15 @@ std::map<std::string, std::string> Files(const std::string& tree) {
     return files;
 }
 
+// Page i's name, appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about
+// `"p" + std::to_string(i) + ".html"`.
+std::string PageName(std::size_t i) {
+    std::string name = "p";
+    name += std::to_string(i);
+    name += ".html";
+    return name;
+}
+
 } // namespace
 
 // Pages of every size read ahead on several threads: what is held at once never passes the
@@ -51,7 +60,7 @@ TEST(ParallelFiles, ReadAheadHoldsNoMoreThanItsLimitAndOnePage) {
         for (std::size_t at = 0; at < page.size(); at += line.size()) {
             written += "bar " + std::string(98, 'x') + "\r\n";
         }
-        expected["p" + std::to_string(i) + ".html"] = written;
+        expected[PageName(i)] = written;
     }
     TReplacePairs pairs;
     pairs[0] = {"foo", "bar"};
@@ -70,7 +79,7 @@ TEST(ParallelFiles, ReadAheadHoldsNoMoreThanItsLimitAndOnePage) {
         [] { return 0; });
     const auto directory = std::make_shared<const TFileHandle>(OpenDirectory(dir / "site"));
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
-        const std::string name = "p" + std::to_string(i) + ".html";
+        const std::string name = PageName(i);
         files.Add({dir / ("site/" + name), directory, name, TEntryKind::Regular});
     }
     files.Finish();

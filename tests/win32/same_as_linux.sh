@@ -89,8 +89,7 @@ compare() {
     wine_args=("$@")
 
     local dir=$work/$name
-    mkdir -p "$dir/original" "$dir/linux" "$dir/wine" "$dir/state-linux" "$dir/state-wine" \
-        "$dir/config"
+    mkdir -p "$dir/original" "$dir/linux" "$dir/wine" "$dir/state-linux" "$dir/config"
     make_tree "$dir/original/tree"
     cp -a "$dir/original/tree" "$dir/linux/tree"
     cp -a "$dir/original/tree" "$dir/wine/tree"
@@ -99,9 +98,7 @@ compare() {
     (cd "$dir" && LC_ALL=$locale XDG_STATE_HOME=$dir/state-linux XDG_CONFIG_HOME=$dir/config \
         "$linux" "${linux_args[@]}" "$dir/linux/tree" >"$dir/linux.out" 2>"$dir/linux.err") ||
         linux_status=$?
-    (cd "$dir" && LOCALAPPDATA=$(windows_path "$dir/state-wine") \
-        APPDATA=$(windows_path "$dir/config") \
-        "$wine_run" "$exe" "${wine_args[@]}" "$(windows_path "$dir/wine/tree")" \
+    (cd "$dir" && "$wine_run" "$exe" "${wine_args[@]}" "$(windows_path "$dir/wine/tree")" \
         >"$dir/wine.out" 2>"$dir/wine.err") || wine_status=$?
 
     local problems=()
@@ -124,10 +121,13 @@ compare() {
     # What Wine's batch wrote, its undo takes back.
     if [[ $wine_status == 0 && " ${wine_args[*]} " != *" -n "* ]] &&
         ! diff -rq "$dir/original/tree" "$dir/wine/tree" >/dev/null; then
-        local undo_status=0
-        (cd "$dir" && LOCALAPPDATA=$(windows_path "$dir/state-wine") \
-            APPDATA=$(windows_path "$dir/config") \
-            "$wine_run" "$exe" --undo >"$dir/undo.out" 2>"$dir/undo.err") || undo_status=$?
+        # The batch of this tree: Wine keeps the journal in the prefix's own application data
+        # (it sets %LOCALAPPDATA% itself), which the other code page's run shares.
+        local batch undo_status=0
+        batch=$("$wine_run" "$exe" --history | grep -F "$(windows_path "$dir/wine/tree")" |
+            head -n 1 | cut -d ' ' -f 1)
+        (cd "$dir" && "$wine_run" "$exe" --undo "$batch" >"$dir/undo.out" 2>"$dir/undo.err") ||
+            undo_status=$?
         [[ $undo_status == 0 ]] ||
             problems+=("--undo under Wine: exit status $undo_status: $(cat "$dir/undo.err")")
         diff -r "$dir/original/tree" "$dir/wine/tree" >"$dir/undo.diff" 2>&1 ||
