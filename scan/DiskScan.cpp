@@ -222,6 +222,18 @@ void TDiskScan::ReportGivenFiles(const std::vector<std::string>& paths) {
     std::shared_ptr<const TFileHandle> handle;
     std::string name;
     for (const std::string& path : paths) {
+        if (FExcludes) {
+            std::string_view relative = path;
+            while (relative.starts_with("./")) {
+                relative.remove_prefix(2);
+            }
+            while (relative.starts_with('/')) {
+                relative.remove_prefix(1);
+            }
+            if (FExcludes->ExcludedWithParents(relative)) {
+                continue;
+            }
+        }
         const TPathParts parts = SplitPath(path);
         // A bare name lies in the working directory.
         const std::string_view in = parts.Directory.empty() && !path.starts_with('/')
@@ -237,18 +249,6 @@ void TDiskScan::ReportGivenFiles(const std::vector<std::string>& paths) {
             DoDirFound(directory);
             if (ProcessMessages) {
                 ProcessMessages();
-            }
-        }
-        if (FExcludes) {
-            std::string_view relative = path;
-            while (relative.starts_with("./")) {
-                relative.remove_prefix(2);
-            }
-            while (relative.starts_with('/')) {
-                relative.remove_prefix(1);
-            }
-            if (FExcludes->ExcludedWithParents(relative)) {
-                continue;
             }
         }
         if (path.size() > longest) {
