@@ -373,13 +373,13 @@ TEST(DiskScan, GivenFilesAreReportedAsTheWalkOfTheirDirectoryWouldReportThem) {
                         dir / "w/node_modules/d.html", dir / "w/link.html", dir / "w/pipe.html",
                         dir / "w/sub"});
     scan.Execute();
-    EXPECT_EQ(events, (std::vector<std::string>{
-                          "D " + (dir / "w"), "F " + (dir / "w/a.html") + " regular",
-                          "F " + (dir / "w/b.html") + " regular", "D " + (dir / "w/sub"),
-                          "F " + (dir / "w/sub/c.html") + " regular", "D " + (dir / "w"),
-                          "F " + (dir / "w/link.html") + " link",
-                          "F " + (dir / "w/pipe.html") + " other",
-                          "F " + (dir / "w/sub") + " other"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{
+                  "D " + (dir / "w"), "F " + (dir / "w/a.html") + " regular",
+                  "F " + (dir / "w/b.html") + " regular", "D " + (dir / "w/sub"),
+                  "F " + (dir / "w/sub/c.html") + " regular", "D " + (dir / "w"),
+                  "F " + (dir / "w/link.html") + " link", "F " + (dir / "w/pipe.html") + " other",
+                  "F " + (dir / "w/sub") + " other"}));
 
     // A bare name lies in the working directory.
     const std::string here = fs::current_path();
