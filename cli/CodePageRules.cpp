@@ -6,7 +6,10 @@
 
 namespace {
 
-std::string Converted(const std::string& text, const TCodePage& from, const TCodePage& to) {
+// text in to's encoding, nothing where to cannot hold it whole. Raises EUsage where text is
+// not text of from.
+std::optional<std::string> Converted(const std::string& text, const TCodePage& from,
+                                     const TCodePage& to) {
     if (text.empty()) {
         return text;
     }
@@ -17,10 +20,19 @@ std::string Converted(const std::string& text, const TCodePage& from, const TCod
     }
     std::string converted = to.FromUtf8(utf8);
     if (to.ToUtf8(converted) != utf8) {
+        return std::nullopt;
+    }
+    return converted;
+}
+
+std::string ConvertedOrRefused(const std::string& text, const TCodePage& from,
+                               const TCodePage& to) {
+    std::optional<std::string> converted = Converted(text, from, to);
+    if (!converted) {
         throw EUsage("the code page " + to.Name() + " cannot hold every character of " +
                      ShellEscaped(text));
     }
-    return converted;
+    return std::move(*converted);
 }
 
 } // namespace
@@ -38,14 +50,51 @@ std::shared_ptr<const TCodePage> CodePageOption(const std::string& name) {
     return TCodePage::Named(name);
 }
 
+std::optional<std::string> ByPageFallback(const std::string& option) {
+    if (option == "auto") {
+        return "GB18030";
+    }
+    if (option.starts_with("auto:")) {
+        return option.substr(5);
+    }
+    return std::nullopt;
+}
+
 TBatchRules RulesInCodePage(const TBatchRules& rules, const TCodePage& from, const TCodePage& to) {
-    TBatchRules converted;
+    TBatchRules converted = rules;
     for (std::size_t i = 0; i < rules.Pairs.size(); ++i) {
-        converted.Pairs[i] = {Converted(rules.Pairs[i].Search, from, to),
-                              Converted(rules.Pairs[i].Replacement, from, to)};
+        converted.Pairs[i] = {ConvertedOrRefused(rules.Pairs[i].Search, from, to),
+                              ConvertedOrRefused(rules.Pairs[i].Replacement, from, to)};
     }
     for (std::size_t i = 0; i < rules.Filters.size(); ++i) {
-        converted.Filters[i] = Converted(rules.Filters[i], from, to);
+        converted.Filters[i] = ConvertedOrRefused(rules.Filters[i], from, to);
+    }
+    return converted;
+}
+
+std::vector<TReplacePair> PairsInCodePage(const std::vector<TReplacePair>& pairs,
+                                          const TCodePage& from, const TCodePage& to) {
+    std::vector<TReplacePair> converted;
+    for (const TReplacePair& pair : pairs) {
+        converted.push_back({ConvertedOrRefused(pair.Search, from, to),
+                             ConvertedOrRefused(pair.Replacement, from, to)});
+    }
+    return converted;
+}
+
+std::optional<std::vector<TReplacePair>> PairsForPages(const std::vector<TReplacePair>& pairs,
+                                                       const TCodePage& from, const TCodePage& to,
+                                                       std::string& unusable) {
+    std::vector<TReplacePair> converted;
+    for (const TReplacePair& pair : pairs) {
+        std::optional<std::string> search = Converted(pair.Search, from, to);
+        std::optional<std::string> replacement = Converted(pair.Replacement, from, to);
+        if (!search || !replacement) {
+            unusable = "read as " + to.Name() + ", which cannot hold every character of " +
+                       ShellEscaped(search ? pair.Replacement : pair.Search);
+            return std::nullopt;
+        }
+        converted.push_back({std::move(*search), std::move(*replacement)});
     }
     return converted;
 }
