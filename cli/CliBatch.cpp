@@ -9,6 +9,7 @@
 #include "cli/ShellQuote.h"
 #include "cli/UnifiedDiff.h"
 #include "platform/CodePage.h"
+#include "platform/Directories.h"
 #include "platform/Signals.h"
 #include "platform/Terminal.h"
 #include "text/StringList.h"
@@ -194,7 +195,7 @@ void TCliBatch::ShowDiff(const std::string& path, const TStringList& lines,
     const TCodePage* terminal = FOptions.Terminal;
     const bool convert = terminal != nullptr && terminal->Name() != readIn.Name();
     const std::string diff = UnifiedDiff(
-        ShellEscaped(path), lines.LoadedText(), lines.Text(),
+        PatchPath(path, CurrentDirectory(), false), lines.LoadedText(), lines.Text(),
         [&](std::string_view line) {
             return convert ? terminal->FromUtf8(readIn.ToUtf8(line)) : std::string(line);
         },

@@ -146,8 +146,9 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
     options.Jobs = line.Jobs != 0 ? line.Jobs : AvailableProcessors();
     options.Terminal = &TCodePage::FromLocale();
     const char* noColour = std::getenv("NO_COLOR");
-    options.Colour =
-        TProgressLine::IsCapableTerminal(out) && (noColour == nullptr || *noColour == '\0');
+    options.Colour = line.Colour == "always" ||
+                     (line.Colour == "auto" && TProgressLine::IsCapableTerminal(out) &&
+                      (noColour == nullptr || *noColour == '\0'));
     // A journal directory that may not be trusted keeps the batch from starting at all.
     std::optional<TJournalStore> journal;
     if (!line.NoJournal && !line.DryRun) {

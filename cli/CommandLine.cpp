@@ -128,6 +128,8 @@ bool ReadCommandLine(int argc, const char* const* argv, const std::string& setti
     app.add_flag("-0,--null", line.NullEnded);
     CLI::Option* codePage = app.add_option("--code-page", line.CodePage);
     app.add_flag("--diff", line.Diff);
+    CLI::Option* colour = app.add_option("--color,--colour", line.Colour)
+                              ->check(CLI::IsMember({"auto", "always", "never"}));
     app.add_flag("--no-journal", line.NoJournal);
     CLI::Option* jobs = app.add_option("-j,--jobs", line.Jobs)->check(JobCount());
     app.add_flag("--history", line.History);
@@ -154,10 +156,16 @@ bool ReadCommandLine(int argc, const char* const* argv, const std::string& setti
                              {pairList, "--pairs-from takes a file: --pairs-from FILE"},
                              {filter, "-f takes one text: -f FILTER"},
                              {codePage, "--code-page takes a name: --code-page NAME"},
+                             {colour, "--color takes one of auto, always, never"},
                              {jobs, "-j takes a number: -j N"},
                              {fileList, "--files-from takes a file: --files-from FILE"},
                              {nulList, "--files0-from takes a file: --files0-from FILE"},
                              {exclude, "--exclude takes a pattern: --exclude GLOB"}}));
+    } catch (const CLI::ValidationError& e) {
+        if (std::string_view(e.what()).starts_with(colour->get_name() + ":")) {
+            throw EUsage("--color takes one of auto, always, never");
+        }
+        throw EUsage(e.what());
     } catch (const CLI::ParseError& e) {
         throw EUsage(e.what());
     }

@@ -39,11 +39,12 @@ struct TCommandLine {
     std::vector<TFileList> FileLists;
     std::vector<std::string> Excludes; // --exclude GLOB
     bool Hidden = false;               // enter dot directories
-    bool Diff = false;                 // show what would be written as unified diffs (a dry run)
-    bool NoJournal = false;            // keep no journal: the batch cannot be taken back
-    unsigned Jobs = 0;    // files handled at once; 0: as many as processors may be used
-    bool History = false; // list the journalled batches
-    bool Undo = false;    // take back a batch: UndoBatch, or the newest when empty
+    bool Diff = false;                 // show what would be written as a patch (a dry run)
+    std::string Colour = "auto"; // colour the patch: "auto" (on a terminal), "always", "never"
+    bool NoJournal = false;      // keep no journal: the batch cannot be taken back
+    unsigned Jobs = 0;           // files handled at once; 0: as many as processors may be used
+    bool History = false;        // list the journalled batches
+    bool Undo = false;           // take back a batch: UndoBatch, or the newest when empty
     std::string UndoBatch;
 };
 

@@ -7,8 +7,8 @@ _zeroraz_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local options="-p --pair --pair-files --pairs-from -f --filter -E --regex -w --word
         -i --ignore-case --keep-line-ends --code-page --files-from --files0-from --exclude
-        --hidden -j --jobs -n --dry-run --diff -q --quiet -0 --null --no-journal --history
-        --undo -h --help --version --"
+        --hidden -j --jobs -n --dry-run --diff --color -q --quiet -0 --null --no-journal
+        --history --undo -h --help --version --"
     local i texts=0 operands_only=0 taking=
     for ((i = 1; i < COMP_CWORD; i++)); do
         if ((texts > 0)); then
@@ -24,6 +24,7 @@ _zeroraz_cli() {
         --exclude) texts=1 taking=exclude ;;
         --code-page) texts=1 taking=code-page ;;
         -j | --jobs) texts=1 taking=jobs ;;
+        --color | --colour) texts=1 taking=color ;;
         esac
         ((operands_only)) && break
     done
@@ -38,6 +39,9 @@ _zeroraz_cli() {
         code-page)
             mapfile -t COMPREPLY < <(compgen -W "GB2312 GBK GB18030 CP936 UTF-8 ISO-8859-1
                 auto auto:GB18030 auto:GBK auto:GB2312" -- "$cur")
+            ;;
+        color)
+            mapfile -t COMPREPLY < <(compgen -W "auto always never" -- "$cur")
             ;;
         file)
             compopt -o filenames 2>/dev/null

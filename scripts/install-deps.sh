@@ -28,6 +28,8 @@ tests=(
     groff-base man-db
     xvfb xauth openbox trayer xdotool imagemagick x11-utils locales
     btrfs-progs
+    # What --diff's patches are applied with in the tests.
+    patch git
 )
 # mingw-w64's GCC with POSIX threads (std::thread, std::mutex); 64-bit Wine alone, as the
 # programs are 64-bit; Boost's headers (Boost.Regex) and GoogleTest's sources, which the cross

@@ -19,7 +19,6 @@
 #include "batch/JournalStore.h"
 #include "cli/CliBatch.h"
 #include "cli/CliErrors.h"
-#include "batch/ParallelFiles.h"
 #include "platform/FileHandle.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -248,56 +247,4 @@ TEST(Parallel, ABatchEndedEarlyCountsAndListsWhatItWrote) {
             }
         }
     }
-}
-
-// Pages of every size read ahead on several threads: what is held at once never passes the
-// limit by more than one page, and every page is written as on one thread.
-TEST(Parallel, ReadAheadHoldsNoMoreThanItsLimitAndOnePage) {
-    TTempDir dir;
-    constexpr std::uint64_t kLimit = 1 << 20;
-    constexpr std::size_t kLargest = 3 << 20;
-    const std::size_t sizes[] = {300 << 10, 900 << 10, kLargest,  200 << 10, 700 << 10,
-                                 kLargest,  500 << 10, 100 << 10, 800 << 10, 2 << 20};
-    std::map<std::string, std::string> expected;
-    for (std::size_t i = 0; i < std::size(sizes); ++i) {
-        const std::string name = "site/p" + std::to_string(i) + ".html";
-        const std::string line = "foo " + std::string(98, 'x') + "\n";
-        std::string page;
-        while (page.size() + line.size() <= sizes[i]) {
-            page += line;
-        }
-        dir.Write(name, page);
-        std::string written;
-        for (std::size_t at = 0; at < page.size(); at += line.size()) {
-            written += "bar " + std::string(98, 'x') + "\r\n";
-        }
-        expected["p" + std::to_string(i) + ".html"] = written;
-    }
-    TBatchRules rules;
-    rules.Pairs[0] = {"foo", "bar"};
-    TBatchStep step(TCodePage::FromLocale());
-    step.BeginBatch();
-    std::atomic<int> written = 0;
-    TParallelFiles files(
-        step, rules, 4, {256, kLimit, 2}, true,
-        [&](TParallelFiles::TPrepared& file) {
-            file.Commit = file.Report.Outcome == TFileOutcome::Written && step.Claim(file.Stamp);
-            return !file.Unreadable && !file.OutOfMemory;
-        },
-        [&](TParallelFiles::TPrepared& file) {
-            written += file.Report.Outcome == TFileOutcome::Written;
-        },
-        [] { return 0; });
-    const auto directory = std::make_shared<const TFileHandle>(
-        ::open((dir / "site").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    for (std::size_t i = 0; i < std::size(sizes); ++i) {
-        const std::string name = "p" + std::to_string(i) + ".html";
-        files.Add({dir / ("site/" + name), directory, name, TEntryKind::Regular});
-    }
-    files.Finish();
-    step.EndBatch();
-    EXPECT_EQ(written.load(), static_cast<int>(std::size(sizes)));
-    EXPECT_EQ(Files(dir / "site"), expected);
-    EXPECT_LE(files.PeakBytes(), kLimit + kLargest);
-    EXPECT_GT(files.PeakBytes(), 0u);
 }

@@ -166,48 +166,55 @@ TEST(Undo, BatchesKilledAtRandomMomentsAreTakenBack) {
     }
 }
 
-TEST(Undo, TheDiffShowsWhatABatchWouldWrite) {
+// The patch --diff shows, applied by patch or by git apply in a copy of the tree, leaves the
+// copy as the batch itself leaves the tree, byte for byte.
+TEST(Undo, TheDiffIsAPatchOfWhatTheBatchWrites) {
     TTempDir dir;
-    dir.Write("site/a.html", "<p>foo</p>\nsame 1\nsame 2\nsame 3\nsame 4\nsame 5\nsame 6\n"
-                             "same 7\nlast foo<br>tail\n");
-    dir.Write("site/crlf.html", "foo\r\n");
-    const TRun run = Cli(dir, {"--diff", "-p", "foo", "bar", "-p", "<br>", "\n", "-f", "a.html",
-                               "-f", "crlf.html", dir / "site"});
-    EXPECT_EQ(run.Status, 0);
-    const std::string a = dir / "site/a.html";
-    const std::string crlf = dir / "site/crlf.html";
-    const std::string aDiff = "(line ends become CR LF)\n"
-                              "--- " +
-                              a +
-                              "\n"
-                              "+++ " +
-                              a +
-                              "\n"
-                              "@@ -1,4 +1,4 @@\n"
-                              "-<p>foo</p>\n"
-                              "+<p>bar</p>\n"
-                              " same 1\n"
-                              " same 2\n"
-                              " same 3\n"
-                              "@@ -6,4 +6,5 @@\n"
-                              " same 5\n"
-                              " same 6\n"
-                              " same 7\n"
-                              "-last foo<br>tail\n"
-                              "+last bar\n"
-                              "+tail\n";
-    const std::string crlfDiff = "--- " + crlf +
-                                 "\n"
-                                 "+++ " +
-                                 crlf +
-                                 "\n"
-                                 "@@ -1 +1 @@\n"
-                                 "-foo\n"
-                                 "+bar\n";
-    // The walk's order is the directory's: either file may come first.
-    EXPECT_TRUE(run.Out == aDiff + crlfDiff || run.Out == crlfDiff + aDiff) << run.Out;
-    EXPECT_EQ(ReadBytes(a).substr(0, 10), "<p>foo</p>");
+    const auto pages = [&](const std::string& tree) {
+        dir.Write(tree + "/a.html", "<p>foo</p>\nsame 1\nsame 2\nsame 3\nsame 4\nsame 5\n"
+                                    "same 6\nsame 7\nlast foo<br>tail");
+        dir.Write(tree + "/crlf.html", "foo\r\n");
+        dir.Write(tree + "/sub dir/\xD6\xD0 \"q\".html", "\xB9\xFA foo\r\n");
+        dir.Write(tree + "/untouched.html", "nothing here\n");
+    };
+    for (const std::string tree : {"site", "by-patch", "by-git"}) {
+        pages(tree);
+    }
+    const std::vector<std::string> rules = {"-p", "foo", "bar", "-p", "<br>", "\n", "-f", ".html"};
+    std::vector<std::string> args = {"--diff", "--color=always"};
+    args.insert(args.end(), rules.begin(), rules.end());
+    args.push_back("site");
+    const TRun coloured = Cli(dir, args);
+    EXPECT_EQ(coloured.Status, 0) << coloured.Err;
+    EXPECT_NE(coloured.Out.find("\033[31m"), std::string::npos) << "colour was asked for";
+
+    args[1] = "--color=never";
+    const TRun diff = Cli(dir, args);
+    ASSERT_EQ(diff.Status, 0) << diff.Err;
+    EXPECT_EQ(diff.Out.find('\033'), std::string::npos) << "no colour into a file";
+    EXPECT_NE(diff.Out.find("diff --git a/site/a.html b/site/a.html\n"), std::string::npos)
+        << diff.Out;
+    EXPECT_EQ(ReadBytes(dir / "site/a.html").substr(0, 10), "<p>foo</p>");
     EXPECT_FALSE(fs::exists(dir / "state/zeroraz")) << "a dry run keeps no journal";
+    dir.Write("batch.diff", diff.Out);
+
+    std::vector<std::string> batch = rules;
+    batch.push_back("site");
+    ASSERT_EQ(Cli(dir, batch).Status, 0);
+    // The patch names site/...: each copy is applied where its files bear that name.
+    for (const auto& [tree, tool] :
+         {std::pair<std::string, std::string>{"by-patch", "patch -p1 -s"},
+          {"by-git", "git apply --whitespace=nowarn"}}) {
+        SCOPED_TRACE(tool);
+        const std::string place = dir / ("apply-" + tree);
+        fs::create_directories(place);
+        fs::rename(dir / tree, place + "/site");
+        ASSERT_EQ(std::system(("cd '" + place + "' && " + tool + " < ../batch.diff").c_str()), 0);
+        for (const char* page :
+             {"a.html", "crlf.html", "sub dir/\xD6\xD0 \"q\".html", "untouched.html"}) {
+            EXPECT_EQ(ReadBytes(place + "/site/" + page), ReadBytes(dir / "site/" + page)) << page;
+        }
+    }
 }
 
 // A batch killed between the end of a file's write and the journal's note of that end: the
