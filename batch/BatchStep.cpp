@@ -153,14 +153,8 @@ TFileReport TBatchStep::Prepare(TStringList& lines, const std::string& path,
 
 TFileReport TBatchStep::Prepare(TStringList& lines, const std::string& path,
                                 const TBatchRules& rules) const noexcept {
-    const TPageRules* page = nullptr;
-    TFileReport report = Guarded([&] {
-        TFileReport unguarded = PrepareUnguarded(lines, path, rules.Pairs, rules.Matching.get());
-        page = unguarded.Page;
-        return unguarded;
-    });
-    report.Page = page; // also where the pass failed: the page it was read in
-    return report;
+    return Guarded(
+        [&] { return PrepareUnguarded(lines, path, rules.Pairs, rules.Matching.get()); });
 }
 
 bool TBatchStep::PassMatching(TStringList& lines, const TBatchMatching& matching,
