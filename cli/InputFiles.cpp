@@ -2,15 +2,16 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include "cli/CliErrors.h"
 #include "cli/ShellQuote.h"
+#include "platform/FileReads.h"
+#include "platform/SystemError.h"
 
 namespace {
 
 std::string Shown(const std::string& path) {
-    return path == "-" ? std::string("standard input") : ShellEscaped(path);
+    return path == "-" ? std::string("(standard input)") : ShellEscaped(path);
 }
 
 // text without one line break at its end (LF, CR LF or CR).
@@ -57,28 +58,25 @@ std::vector<std::size_t> Tabs(std::string_view line) {
 } // namespace
 
 std::string TInputFiles::Read(const std::string& path, const char* what) {
-    std::FILE* file = FIn;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(nullptr, &std::fclose);
-    if (path != "-") {
-        opened.reset(std::fopen(path.c_str(), "rb"));
-        if (!opened) {
-            throw EUsage(std::string("cannot read ") + what + " " + Shown(path) + ": " +
-                         std::strerror(errno));
-        }
-        file = opened.get();
-    }
     std::string content;
+    if (path != "-") {
+        if (!ReadNamedFile(path, content)) {
+            throw EUsage(std::string("cannot read ") + what + " " + Shown(path) + ": " +
+                         LastError().Text());
+        }
+        return content;
+    }
     char buffer[65536];
     while (true) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, FIn);
         content.append(buffer, got);
         if (got < sizeof buffer) {
             break;
         }
     }
-    if (std::ferror(file)) {
-        throw EUsage(std::string("cannot read ") + what + " " + Shown(path) + ": " +
-                     std::strerror(errno));
+    if (std::ferror(FIn)) {
+        throw EUsage(std::string("cannot read ") + what +
+                     " from standard input: " + std::strerror(errno));
     }
     return content;
 }

@@ -8,9 +8,9 @@
 
 // The files whose texts the command line takes in: pairs (--pair-files, --pairs-from) and lists
 // of files (--files-from, --files0-from). Each is named by the user, read as it is (a link,
-// a pipe from the shell's <(...) and "-" for standard input included), and taken whole before
-// anything is walked. A file that cannot be read or is not text raises EUsage, saying which
-// and why.
+// a pipe from the shell's <(...) and "-" for standard input included; ReadNamedFile), and
+// taken whole before anything is walked. A file that cannot be read or is not text raises EUsage,
+// saying which and why.
 class TInputFiles {
 public:
     // in: what "-" reads.

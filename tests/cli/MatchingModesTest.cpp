@@ -7,11 +7,14 @@
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli/CliMain.h"
@@ -317,6 +320,19 @@ TEST(MatchingModes, FilesNamedTakeOnlyTheFiltersGiven) {
     EXPECT_EQ(filtered.Out, "site/b.html\n");
     EXPECT_EQ(ReadBytes(dir / "site/b.html"), "newer\r\n");
     EXPECT_EQ(ReadBytes(dir / "site/a.php"), "new\r\n") << "the filter given applies to it";
+}
+
+// A list and a pair list may come through a pipe, as the shell's <(...) gives them.
+TEST(MatchingModes, ListsMayComeThroughAPipe) {
+    const TCliHome home;
+    const TTempDir& dir = home.Dir();
+    dir.Write("site/a.txt", "one\n");
+    ASSERT_EQ(::mkfifo((dir / "pairs").c_str(), 0600), 0);
+    std::thread writer([&dir] { std::ofstream(dir / "pairs", std::ios::binary) << "one\ttwo\n"; });
+    const TOutcome run = Cli({"--pairs-from", "pairs", "site/a.txt"});
+    writer.join();
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadBytes(dir / "site/a.txt"), "two\r\n");
 }
 
 // What bad input of each kind says; nothing is written, and no batch is journalled.
