@@ -55,7 +55,7 @@ std::string Expanded(std::string text, const TTempDir& dir) {
 
 } // namespace
 
-TEST(Cli, RunsOneBatchAndListsWhatItWroteBack) {
+TEST(CliLinux, RunsOneBatchAndListsWhatItWroteBack) {
     TTempDir dir;
     const std::string tree = dir / "site";
     dir.Write("site/a.html", "x$#$y\nkeep\n");
@@ -79,7 +79,7 @@ TEST(Cli, RunsOneBatchAndListsWhatItWroteBack) {
     EXPECT_EQ(ReadBytes(tree + "/sub/d.html.bak"), "\r\n");
 }
 
-TEST(Cli, PairsFiltersAndDryRun) {
+TEST(CliLinux, PairsFiltersAndDryRun) {
     TTempDir dir;
     const std::string tree = dir / "site";
     dir.Write("site/a.txt", "foo\n");
@@ -97,7 +97,7 @@ TEST(Cli, PairsFiltersAndDryRun) {
     EXPECT_EQ(ReadBytes(tree + "/b.html"), "foo\n");
 }
 
-TEST(Cli, AReadOnlyFileIsPassedOverAndAnUnreadableOneEndsTheBatch) {
+TEST(CliLinux, AReadOnlyFileIsPassedOverAndAnUnreadableOneEndsTheBatch) {
     TTempDir dir;
     const std::string tree = dir / "site";
     dir.Write("site/ro.html", "$#$\n");
@@ -114,16 +114,20 @@ TEST(Cli, AReadOnlyFileIsPassedOverAndAnUnreadableOneEndsTheBatch) {
         << ended.Err;
 }
 
-TEST(Cli, BadUsageExitsWithTwo) {
+TEST(CliLinux, BadUsageExitsWithTwo) {
     TTempDir dir;
     dir.Write("file.html", "x");
+    ::mkfifo((dir / "fifo").c_str(), 0644);
     const std::vector<std::vector<std::string>> usages = {
         {},
         {"--no-such-option", dir.Path()},
         {dir / "missing"},
-        {dir / "file.html"},
+        {dir / "fifo"},
         {"-f", "1", "-f", "2", "-f", "3", "-f", "4", "-f", "5", dir.Path()},
-        {"-p", "1", "", "-p", "2", "", "-p", "3", "", "-p", "4", "", "-p", "5", "", dir.Path()},
+        {"--pair-files", dir / "missing", dir / "file.html", dir.Path()},
+        {"-E", "-p", "(", "x", dir.Path()},
+        {"--exclude", "/", dir.Path()},
+        {"--files-from", dir / "missing"},
     };
     for (const auto& args : usages) {
         std::string joined;
@@ -137,7 +141,7 @@ TEST(Cli, BadUsageExitsWithTwo) {
     }
 }
 
-TEST(Cli, WithoutRuleOptionsTheRulesTheWindowSavedApply) {
+TEST(CliLinux, WithoutRuleOptionsTheRulesTheWindowSavedApply) {
     TTempDir dir;
     const std::string tree = dir / "site";
     const std::string saved = "[config]\r\n"
@@ -164,7 +168,7 @@ TEST(Cli, WithoutRuleOptionsTheRulesTheWindowSavedApply) {
               2);
 }
 
-TEST(Cli, GivenPairsOrFiltersReplaceOnlyTheirOwnKind) {
+TEST(CliLinux, GivenPairsOrFiltersReplaceOnlyTheirOwnKind) {
     TTempDir dir;
     const std::string tree = dir / "site";
     dir.Write("config/zeroraz.ini", "[config]\nname1=saved\nname2=SAVED\n"
@@ -183,7 +187,7 @@ TEST(Cli, GivenPairsOrFiltersReplaceOnlyTheirOwnKind) {
 
 // The command line as its users type it, each case in a fresh tree: {D} is the test's
 // directory (also the working and the home directory), {T} its "site" directory.
-TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
+TEST(CliLinux, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
     using TFiles = std::vector<std::pair<std::string, std::string>>;
     struct TCase {
         const char* Name;
@@ -198,15 +202,18 @@ TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
         std::string StdoutTo = {}; // where stdout goes, when not to a file of the test
     };
     const std::string hello = "Hello there\n";
-    const std::string quoteHint = "zeroraz-cli: no such directory: there; -p takes exactly two "
-                                  "texts, so quote a text that holds blanks: -p 'Hello Hi' there, "
-                                  "or -p Hello 'Hi there'";
+    const std::string quoteHint =
+        "zeroraz-cli: no such file or directory: there; -p takes exactly two "
+        "texts, so quote a text that holds blanks: -p 'Hello Hi' there, "
+        "or -p Hello 'Hi there'";
     const std::string usage = "Run with --help for usage.";
-    std::vector<std::string> tooManyPairs;
+    // More pairs than the window holds, chained in order.
+    std::vector<std::string> morePairs;
     for (std::size_t i = 0; i <= kPairCount; ++i) {
-        tooManyPairs.insert(tooManyPairs.end(), {"-p", "s" + std::to_string(i), "r"});
+        morePairs.insert(morePairs.end(),
+                         {"-p", "s" + std::to_string(i), "s" + std::to_string(i + 1)});
     }
-    tooManyPairs.push_back("{T}");
+    morePairs.push_back("{T}");
     const auto readOnly = [](const TTempDir& dir) {
         ::chmod((dir / "site/ro.html").c_str(), 0444);
     };
@@ -241,7 +248,8 @@ TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
          {"-p", "Hello", "Hi", "-f", ".html", ".htm", "{T}"},
          2,
          "",
-         "zeroraz-cli: no such directory: .htm; -f takes exactly one text, so quote a text that "
+         "zeroraz-cli: no such file or directory: .htm; -f takes exactly one text, so quote a text "
+         "that "
          "holds blanks: -f '.html .htm'",
          usage,
          {{"site/a.html", hello}}},
@@ -282,15 +290,15 @@ TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
          "1 file written back",
          {{"-dir/a.html", "Hi there\r\n"}}},
         {"--version", {}, {}, {"--version"}, 0, "zeroraz-cli 2.0.0.0\n", "", "", {}},
-        {"a pair too many",
-         {{"site/a.html", hello}},
+        {"more pairs than the window holds",
+         {{"site/a.html", "s0 s2\n"}},
          {},
-         tooManyPairs,
-         2,
-         "",
-         "zeroraz-cli: at most " + CountInWords(kPairCount) + " pairs (-p) may be given",
-         usage,
-         {{"site/a.html", hello}}},
+         morePairs,
+         0,
+         "{T}/a.html\n",
+         "rules from ~/config/zeroraz.ini",
+         "1 file written back",
+         {{"site/a.html", "s5 s5\r\n"}}},
         {"an unknown option",
          {{"site/a.html", hello}},
          {},
@@ -306,7 +314,7 @@ TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
          {"{T}/missing"},
          2,
          "",
-         "zeroraz-cli: no such directory: {T}/missing",
+         "zeroraz-cli: no such file or directory: {T}/missing",
          usage,
          {}},
         {"a dangling link ends the batch",
@@ -487,7 +495,7 @@ TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
 
 // A page whose path is longer than the system takes is passed over and reported; the batch goes
 // on. (Such a path is made, and removed, one directory below the other from descriptors.)
-TEST(Cli, APathLongerThanTheSystemTakesIsReportedAndTheBatchGoesOn) {
+TEST(CliLinux, APathLongerThanTheSystemTakesIsReportedAndTheBatchGoesOn) {
     TTempDir dir;
     dir.Write("site/z.html", "x\n");
     const std::string directory(250, 'd');
@@ -599,7 +607,7 @@ std::vector<std::string> ShownLines(const std::string& received) {
 // SIGINT, SIGTERM and SIGHUP end the run between two files, with the count and the status a
 // shell reports for that signal. Here each is already waiting when the program starts (held
 // across its start), so it ends at the first directory, before any file.
-TEST(Cli, ASignalEndsTheRunBetweenFilesWithItsStatus) {
+TEST(CliLinux, ASignalEndsTheRunBetweenFilesWithItsStatus) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         TTempDir dir;
@@ -630,7 +638,7 @@ TEST(Cli, ASignalEndsTheRunBetweenFilesWithItsStatus) {
 
 // A link that another user planted, to a file of someone else's, is not followed: reported,
 // counted, and the file it points to left alone.
-TEST(Cli, ALinkOfAnotherUserIsPassedOverAndReported) {
+TEST(CliLinux, ALinkOfAnotherUserIsPassedOverAndReported) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, to give a link away";
     }
@@ -654,7 +662,7 @@ TEST(Cli, ALinkOfAnotherUserIsPassedOverAndReported) {
     EXPECT_EQ(ReadBytes(secret), "x$#$\n");
 }
 
-TEST(Cli, OnATerminalTheProgressLineNeverMixesWithTheOutput) {
+TEST(CliLinux, OnATerminalTheProgressLineNeverMixesWithTheOutput) {
     TTempDir dir;
     const std::string tree = dir / "site";
     dir.Write("site/a.html", "Hello\n");
@@ -679,7 +687,7 @@ TEST(Cli, OnATerminalTheProgressLineNeverMixesWithTheOutput) {
 }
 
 // A path is shown as GNU ls shows the same name on a terminal.
-TEST(Cli, PathsAreQuotedAsLsQuotesThem) {
+TEST(CliLinux, PathsAreQuotedAsLsQuotesThem) {
     const std::string locale = std::setlocale(LC_CTYPE, nullptr);
     ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
     TTempDir dir;
@@ -717,13 +725,13 @@ TEST(Cli, PathsAreQuotedAsLsQuotesThem) {
 }
 
 // The help fits a terminal of 80 columns, and the completion offers the options it names.
-TEST(Cli, TheHelpFitsATerminalAndTheCompletionOffersWhatItNames) {
+TEST(CliLinux, TheHelpFitsATerminalAndTheCompletionOffersWhatItNames) {
     TTempDir dir;
     dir.Write("site/a.html", "");
     dir.Write("site.html", "");
     std::set<std::string> helped;
     std::istringstream help(Cli(dir, {"--help"}).Out);
-    const std::regex option(R"((?:^ +|, )(--?[a-z0-9][a-z0-9-]*|--)(?= |,|$))");
+    const std::regex option(R"((?:^ +|, )(--?[a-zA-Z0-9][a-z0-9-]*|--)(?= |,|$))");
     for (std::string line; std::getline(help, line);) {
         EXPECT_LT(line.size(), 80u) << line;
         for (std::sregex_iterator it(line.begin(), line.end(), option), end; it != end; ++it) {
@@ -749,13 +757,18 @@ TEST(Cli, TheHelpFitsATerminalAndTheCompletionOffersWhatItNames) {
         return offered;
     };
     EXPECT_EQ(complete("zeroraz-cli -"), helped);
-    EXPECT_EQ(complete("zeroraz-cli -p a b s"), std::set<std::string>{"site"});
+    // Operands are directories or files.
+    EXPECT_EQ(complete("zeroraz-cli -p a b s"), (std::set<std::string>{"site", "site.html"}));
     EXPECT_EQ(complete("zeroraz-cli -p a s"), std::set<std::string>{});
+    EXPECT_EQ(complete("zeroraz-cli --exclude s"), std::set<std::string>{});
+    EXPECT_EQ(complete("zeroraz-cli --pair-files site.html s"),
+              (std::set<std::string>{"site", "site.html"}));
+    EXPECT_EQ(complete("zeroraz-cli --code-page auto:GB2"), std::set<std::string>{"auto:GB2312"});
 }
 
 // A reader of the listing that has gone away ends the run as a failed listing does: with the
 // count of what was written, exit status 1, and never by SIGPIPE.
-TEST(Cli, AListingNobodyReadsEndsTheRunWithItsCount) {
+TEST(CliLinux, AListingNobodyReadsEndsTheRunWithItsCount) {
     TTempDir dir;
     dir.Write("site/a.html", "x$#$\n");
     dir.Write("site/b.html", "x$#$\n");
