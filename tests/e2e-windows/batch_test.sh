@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A batch as a user runs it, by keyboard where a keyboard can: rules typed into the fields, the
 # Directory button, the directory typed into the chooser's name field and Enter; then the tree
-# on disk and the result rows, saved through the Save button and Windows' save dialog. A second
-# batch into a directory that does not exist yet asks to create it (Enter: "是[&Y]"), creates
-# it and empties the list; a third, over the first tree, chosen in the chooser's tree with the
-# arrow keys, finds nothing left to change.
+# on disk and the result rows, saved through the Save button and Windows' save dialog. An empty
+# name confirmed in the chooser ends in the error box, the list as it was. A second batch into a
+# directory that does not exist yet asks to create it (Enter: "是[&Y]"), creates it and empties
+# the list; a third, over the first tree chosen in the chooser's tree with the arrow keys, lists
+# the one page added since.
 source "$(dirname "$0")/session.sh"
 
 # The program starts in run/, where the chooser opens; the tree is its one subdirectory.
@@ -81,6 +82,19 @@ same_bytes "$tree/sub/plain.html" 'nothing to change\n' ||
     e2e_fail "a page without the search text was changed"
 e2e_round_trip
 e2e_screenshot "$E2E_MAIN" "$E2E_OUTPUT/batch-main.png"
+
+e2e_step "an empty directory name confirmed: the error box, nothing reset"
+open_chooser
+e2e_key ctrl+a Delete Return
+question=$(e2e_wait_window '^确认$' "asking to create the directory")
+e2e_wait_focus "$question"
+e2e_key Return # "是[&Y]": a directory without a name cannot be made
+error=$(e2e_wait_window '^『Zeroraz网页批量修改器』V2\.0$' "of the error box")
+e2e_wait_focus "$error"
+e2e_screenshot "$error" "$E2E_OUTPUT/error-box.png"
+e2e_key Return
+e2e_wait_for "the error box to close" e2e_no_window '^『Zeroraz网页批量修改器』V2\.0$'
+e2e_no_window '^选择目录$' || e2e_fail "the chooser stayed open after the error"
 
 e2e_step "the rows saved"
 save_rows "$E2E_WORK/rows"
