@@ -61,6 +61,14 @@ std::wstring DriveText(const std::wstring& root) {
     return text;
 }
 
+// Whether the system offers the network connection dialog: it has a network to connect drives
+// from (Wine has none: the dialog answers ERROR_NO_NETWORK there, showing nothing).
+bool NetworkDialogOffered() {
+    wchar_t name[MAX_PATH + 1] = {};
+    DWORD size = MAX_PATH;
+    return ::WNetGetProviderNameW(WNNC_NET_LANMAN, name, &size) != ERROR_NO_NETWORK;
+}
+
 std::vector<std::wstring> DriveRoots() {
     std::vector<std::wstring> roots;
     std::wstring buffer(512, L'\0');
@@ -118,8 +126,12 @@ void TSelectDirDlg::Create(HWND dialog) {
     CreateControl(dialog, L"STATIC", L"磁盘驱动器[D&]:", SS_LEFT, kDriveLabel, none, font);
     FDriveList = CreateControl(dialog, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
                                kDriveList, none, font);
-    FNetworkButton = CreateControl(dialog, L"BUTTON", L"网络[&t]...", BS_PUSHBUTTON | WS_TABSTOP,
-                                   kNetworkButton, none, font);
+    // Only where the system offers the network connection dialog; its place stays empty else.
+    FNetworkButton = nullptr;
+    if (NetworkDialogOffered()) {
+        FNetworkButton = CreateControl(dialog, L"BUTTON", L"网络[&t]...",
+                                       BS_PUSHBUTTON | WS_TABSTOP, kNetworkButton, none, font);
+    }
     CreateControl(dialog, L"BUTTON", L"确定", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, none, font);
     CreateControl(dialog, L"BUTTON", L"取消", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, none, font);
     ::SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
@@ -130,8 +142,10 @@ void TSelectDirDlg::LayOut(UINT dpi) {
     FFonts = std::make_unique<TFonts>(dpi);
     SetFontOfChildren(FHandle, FFonts->Song());
     for (const TPlace& place : kPlaces) {
-        ::MoveWindow(::GetDlgItem(FHandle, place.Id), scale(place.Left), scale(place.Top),
-                     scale(place.Width), scale(place.Height), TRUE);
+        if (HWND control = ::GetDlgItem(FHandle, place.Id)) {
+            ::MoveWindow(control, scale(place.Left), scale(place.Top), scale(place.Width),
+                         scale(place.Height), TRUE);
+        }
     }
     const SIZE outer = OuterSize(scale(kClientWidth), scale(kClientHeight), kStyle, kExStyle, dpi);
     ::SetWindowPos(FHandle, nullptr, 0, 0, outer.cx, outer.cy,

@@ -14,7 +14,7 @@ class TFonts;
 // The directory chooser "选择目录", as the Linux window has it, in Windows' controls: an
 // editable directory name, the directory tree, the files of the directory shown, the drive
 // list, and "网络[&t]...", which opens Windows' network connection dialog (a drive mapped there
-// joins the list). A typed directory that does not exist is created, with its parents, once the
+// joins the list), where the system offers that dialog. A typed directory that does not exist is created, with its parents, once the
 // user has agreed to it ("指定的目录不存在. 创建吗?"); "否" keeps the chooser open.
 class TSelectDirDlg {
 public:

@@ -4,7 +4,8 @@
 # pixels apart, the columns at x 80, 272 and 450 inside the rules panel, which lies under the
 # 49-pixel toolbar inside the main panel's 2-pixel frame) with their labels, each toolbar
 # button's picture and caption in its middle, the status bar's panels ending at x 39, 99 and
-# 279; the about window's inside 272 x 190 with its product name. At 150 % and 200 % the same
+# 279; the directory chooser's inside 424 x 255 with its buttons; the about window's inside
+# 272 x 190 with its product name. At 150 % and 200 % the same
 # window, every figure scaled. Pictures of each go to the output directory.
 # A screen large enough for the window at 200 % (read by session.sh).
 # shellcheck disable=SC2034
@@ -35,7 +36,7 @@ content_box() {
     local picture=$1 part=$2
     shift 2
     local box
-    box=$(convert "$picture" -crop "$part" +repage "$@" -fuzz 3% -format '%@' info:)
+    box=$(convert "$picture" -crop "$part" +repage "$@" -fuzz 3% -format '%@' info: 2>/dev/null)
     echo "${box//[x+]/ }"
 }
 
@@ -125,6 +126,26 @@ done
 read -r w _ x _ < <(content_box "$main" "270x15+281+$((height - 17))")
 ((x + w < 262 && w > 200)) ||
     e2e_fail "the contact line lies at $((281 + x)) to $((281 + x + w)), not whole in its panel"
+
+e2e_step "the directory chooser"
+e2e_press_toolbar 0
+chooser=$(e2e_wait_window '^选择目录$' "of the directory chooser")
+e2e_wait_focus "$chooser"
+picture=$E2E_OUTPUT/layout-chooser.png
+client_picture "$chooser" "$picture"
+e2e_screenshot "$chooser" "$E2E_OUTPUT/layout-chooser-framed.png"
+read -r _ _ width height < <(e2e_geometry "$chooser")
+((width == 424 && height == 255)) || e2e_fail "the chooser's inside is ${width}x$height"
+# "确定" and "取消" in the two right-hand button places; Wine has no network to connect drives
+# from, so the place of "网络[&t]..." left of them stays bare.
+for place in "75x25+260+225" "75x25+341+225"; do
+    read -r w _ _ _ < <(content_box "$picture" "$place")
+    ((w > 60)) || e2e_fail "no button in the chooser at $place"
+done
+read -r w _ _ _ < <(content_box "$picture" "75x25+179+225")
+((w == 0)) || e2e_fail "the chooser offers a network button where Wine has no network"
+e2e_key Escape
+e2e_wait_for "the chooser to close" e2e_no_window '^选择目录$'
 
 e2e_step "the about window"
 e2e_press_toolbar 2
