@@ -123,7 +123,8 @@ int ShowHistory(std::FILE* out, std::FILE* reports) {
                         ShellEscapedText(StateOf(*store, index)) + "  " +
                         (index.GivenFiles ? "files named in " + ShellEscaped(index.Directory)
                                           : ShellEscaped(index.Directory)) +
-                        "\n    " + RulesShown(index, TerminalCodePage()) + "\n";
+                        "\n    " + RulesShown(index, TerminalCodePage(), TCodePage::FromLocale()) +
+                        "\n";
             }
             WriteText(out, line);
         }
