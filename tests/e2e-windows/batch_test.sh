@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A batch as a user runs it, by keyboard where a keyboard can: rules typed into the fields, the
-# Directory button, the directory typed into the chooser's name field and Enter; then the tree
+# Directory button, the directory pasted into the chooser's name field and Enter; then the tree
 # on disk and the result rows, saved through the Save button and Windows' save dialog. An empty
 # name confirmed in the chooser ends in the error box, the list as it was. A second batch into a
 # directory that does not exist yet asks to create it (Enter: "是[&Y]"), creates it and empties
@@ -35,22 +35,24 @@ open_chooser() {
     e2e_wait_focus "$CHOOSER"
 }
 
-# Types directory $1 into the chooser's name field, which opens with its text selected, and
-# confirms it with Enter.
+# Enters directory $1 into the chooser's name field, which opens with its text selected, and
+# confirms it with Enter. The path is pasted (Ctrl+V): typed, a key of a long path now and then
+# goes astray on a busy machine.
 choose_directory() {
+    e2e_clipboard "$(e2e_windows_path "$1")"
     open_chooser
-    e2e_x xdotool type --delay 20 -- "$(e2e_windows_path "$1")"
-    e2e_key Return
+    e2e_key ctrl+v Return
 }
 
-# Presses "保存" and saves the rows under the typed name $1 (a Linux path, without extension).
+# Presses "保存" and saves the rows under the name $1 (a Linux path, without extension),
+# pasted into the save dialog's name field.
 save_rows() {
     e2e_press_toolbar 1
     local dialog
     dialog=$(e2e_wait_window '^搜索结果保存为$' "of the save dialog")
     e2e_wait_focus "$dialog"
-    e2e_x xdotool type --delay 20 -- "$(e2e_windows_path "$1")"
-    e2e_key Return
+    e2e_clipboard "$(e2e_windows_path "$1")"
+    e2e_key ctrl+v Return
     e2e_wait_for "the save dialog to close" e2e_no_window '^搜索结果保存为$'
     # The rows are written once the dialog has gone, in the same event: done once the tray
     # menu opens again.

@@ -53,8 +53,8 @@ e2e_step "the rows saved"
 e2e_press_toolbar 1
 dialog=$(e2e_wait_window '^搜索结果保存为$' "of the save dialog")
 e2e_wait_focus "$dialog"
-e2e_x xdotool type --delay 20 -- "$(e2e_windows_path "$E2E_WORK/rows")"
-e2e_key Return
+e2e_clipboard "$(e2e_windows_path "$E2E_WORK/rows")"
+e2e_key ctrl+v Return
 e2e_wait_for "the save dialog to close" e2e_no_window '^搜索结果保存为$'
 # The rows are written once the dialog has gone, in the same event: done once the tray menu
 # opens again.

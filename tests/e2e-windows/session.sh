@@ -172,13 +172,42 @@ e2e_click_desktop() {
     e2e_park_pointer
 }
 
+# Opens the tray menu with a right click on the icon and waits until it is shown: E2E_MENU. A
+# busy machine slows Wine down: a second click comes only after a long wait, since one given
+# while the first is still on its way opens the menu and closes it again.
+e2e_open_tray_menu() {
+    local attempt
+    e2e_alive "$E2E_APP_PID" || e2e_fail "the program has ended"
+    for attempt in 1 2 3; do
+        e2e_click "$E2E_ICON" 11 11 3
+        e2e_park_pointer
+        if e2e_poll 8 e2e_menu_shown; then
+            # The menu takes the keyboard right after it is mapped.
+            sleep 0.2
+            e2e_menu_shown && return 0
+        fi
+        echo "(no tray menu after right click $attempt)"
+    done
+    e2e_fail "three right clicks on the tray icon opened no menu"
+}
+
+# Closes the open tray menu with a click elsewhere, without choosing.
+e2e_close_tray_menu() {
+    local attempt
+    for attempt in 1 2 3; do
+        e2e_click_desktop
+        e2e_poll 6 e2e_menu_closed && return 0
+        echo "(the tray menu stayed open after click $attempt elsewhere)"
+    done
+    e2e_fail "three clicks elsewhere did not close the tray menu"
+}
+
 # Proves that the program has handled everything sent to it so far: opens the tray menu, which
 # only a running message loop can do, and closes it again with a click elsewhere (keys would
 # not reach it while the program's windows are hidden).
 e2e_round_trip() {
     e2e_open_tray_menu
-    e2e_click_desktop
-    e2e_wait_for "the tray menu to close" e2e_menu_closed
+    e2e_close_tray_menu
 }
 
 # Puts text $1 on the clipboard, for a paste (Ctrl+V) into a field: xdotool types only what
@@ -196,18 +225,37 @@ wine_clipboard_holds() {
     [[ $(e2e_wine "$ZR_CLIPBOARD_TEXT") == "$1" ]]
 }
 
-# Pastes text $3 over the text of the field at x $1, y $2 of the main window.
-e2e_paste_into() {
-    e2e_clipboard "$3"
+# Whether the field at x $1, y $2 of the main window holds text $3: its text copied to the
+# clipboard and read there as the program sees it.
+e2e_field_holds() {
     e2e_click "$E2E_MAIN" "$1" "$2"
-    e2e_key ctrl+a ctrl+v
+    e2e_key ctrl+a ctrl+c
+    e2e_poll 4 wine_clipboard_holds "$3"
 }
 
-# Pastes text $2 over the text of rule field Edit$1.
-e2e_paste_rule() {
-    local x y
+# Types text $2 over the text of rule field Edit$1 (only characters of the keyboard map), or
+# pastes it with paste as $3 (any text), and checks that the field took it: on a busy machine
+# Wine now and then loses a key. A second and a third try follow.
+e2e_set_rule() {
+    local x y attempt
     read -r x y < <(e2e_rule_field "$1")
-    e2e_paste_into "$x" "$y" "$2"
+    for attempt in 1 2 3; do
+        if [[ ${3-} == paste ]]; then
+            e2e_clipboard "$2"
+            e2e_click "$E2E_MAIN" "$x" "$y"
+            e2e_key ctrl+a ctrl+v
+        else
+            e2e_type_into "$E2E_MAIN" "$x" "$y" "$2"
+        fi
+        e2e_field_holds "$x" "$y" "$2" && return 0
+        echo "(rule field Edit$1 did not take \"$2\" at try $attempt)"
+    done
+    e2e_fail "rule field Edit$1 did not take \"$2\""
+}
+
+# Pastes text $2, Chinese for one, over the text of rule field Edit$1.
+e2e_paste_rule() {
+    e2e_set_rule "$1" "$2" paste
 }
 
 # The settings file of the program, where Wine keeps the user's application data.

@@ -55,12 +55,6 @@ menu_offers() {
     [[ $states == "$1" ]] || e2e_fail "the tray menu's items are: $states, not $1"
 }
 
-# A click elsewhere closes the open tray menu without choosing.
-click_elsewhere() {
-    e2e_click_desktop
-    e2e_wait_for "the menu to close" e2e_menu_closed
-}
-
 e2e_start_wine_desktop
 e2e_start_program "$E2E_WORK"
 
@@ -115,7 +109,7 @@ only_the_icon_is_left
 e2e_step "the tray menu while hidden: 最小化显示 greyed; 显示主程序 shows"
 menu_offers "enabled greyed $all"
 e2e_menu_click 1
-click_elsewhere
+e2e_close_tray_menu
 hidden_to_tray || e2e_fail "the greyed 最小化显示(&M) changed the window"
 e2e_open_tray_menu
 e2e_menu_click 0
