@@ -4,8 +4,8 @@
 # window back where it was and as large as it was. The tray menu offers "最小化显示(&M)" with
 # "显示主程序(&S)" greyed while the window is shown, the other way round while it is hidden, and
 # each does what it says; a greyed item chosen, by its letter or a click, does nothing; a click
-# elsewhere closes the menu. A maximised window
-# comes back maximised.
+# elsewhere closes the menu. A maximised window comes back maximised. Started minimised (as a
+# shortcut may start it), the program goes to the tray at once; started maximised, it opens so.
 source "$(dirname "$0")/session.sh"
 
 hidden_to_tray() {
@@ -130,5 +130,43 @@ e2e_tray_click
 e2e_wait_for "the window to come back" shown
 e2e_wait_for "the window to come back maximised" maximised
 e2e_screenshot "$E2E_MAIN" "$E2E_OUTPUT/tray-maximised.png"
+
+# Ends the program through the exit question.
+end_program() {
+    e2e_activate "$E2E_MAIN"
+    e2e_key alt+F4
+    local question
+    question=$(e2e_wait_window '^确认$' "of the exit question")
+    e2e_wait_focus "$question"
+    e2e_key Return
+    e2e_wait_program_end
+}
+
+# Starts the program through Windows' start command with the show command option $1 (/min,
+# /max) and waits for its tray icon: E2E_ICON, E2E_APP_PID (start waits for the program).
+start_with() {
+    (cd "$E2E_WORK" && LANG=$E2E_PROGRAM_LOCALE LC_ALL=$E2E_PROGRAM_LOCALE \
+        exec "$ZR_WINE" start /wait "$1" "$(e2e_windows_path "$E2E_PROGRAM")") \
+        </dev/null >>"$E2E_WORK/program.log" 2>&1 &
+    E2E_APP_PID=$!
+    E2E_PIDS+=("$E2E_APP_PID")
+    e2e_wait_for "the tray icon inside trayer" e2e_icon_in_tray
+}
+
+e2e_step "started minimised (SW_SHOWMINNOACTIVE): in the tray at once, a click shows it"
+end_program
+start_with /min
+e2e_round_trip
+only_the_icon_is_left
+e2e_tray_click
+e2e_wait_for "the main window" e2e_main_window_shown
+e2e_wait_for "the window to come back" shown
+
+e2e_step "started maximised (SW_SHOWMAXIMIZED)"
+end_program
+start_with /max
+e2e_wait_for "the main window" e2e_main_window_shown
+e2e_wait_for "the window to open maximised" maximised
+end_program
 
 echo "PASSED"
