@@ -94,6 +94,7 @@ shown || e2e_fail "a click on the icon of a shown window hid it"
 e2e_step "the tray menu while shown: 显示主程序 greyed; its letter does nothing"
 all="enabled enabled enabled enabled"
 menu_offers "greyed enabled $all"
+e2e_x import -window root "$E2E_OUTPUT/tray-menu-screen.png"
 e2e_key s
 e2e_wait_for "the menu to close" e2e_menu_closed
 e2e_round_trip
