@@ -199,3 +199,68 @@ TEST(CliWindows, UndoGivesTheTreeBack) {
     EXPECT_EQ(again.Status, 0u);
     EXPECT_NE(again.Err.find("taken back already"), std::string::npos) << again.Err;
 }
+
+// A page another program holds open without sharing its reading cannot be opened either: the
+// batch ends there too, and nothing is written.
+TEST(CliWindows, APageAnotherProgramKeepsToItselfEndsTheBatch) {
+    TTempDir dir;
+    const std::string page = dir.Write("site/a.html", "old\n");
+    const HANDLE holder = ::CreateFileW(Wide(page).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    const TRun run = RunCli(dir, {"-p", "old", "new", "-f", ".html", dir / "site"});
+    ::CloseHandle(holder);
+    EXPECT_EQ(run.Status, 1u);
+    EXPECT_NE(run.Err.find("zeroraz-cli: Cannot open file " + page), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadBytes(page), "old\n");
+}
+
+// A drive that is not there (or not ready) is bad usage, said as such; nothing is written.
+TEST(CliWindows, ADriveThatIsNotThereIsRefused) {
+    TTempDir dir;
+    const std::string page = dir.Write("site/a.html", "old\n");
+    const DWORD drives = ::GetLogicalDrives();
+    char letter = 'Z';
+    while (letter > 'D' && (drives & (1u << (letter - 'A'))) != 0) {
+        --letter;
+    }
+    ASSERT_GT(letter, 'D') << "no drive letter is free";
+    const std::string drive = std::string(1, letter) + ":";
+    const TRun run = RunCli(dir, {"-p", "old", "new", dir / "site", drive});
+    EXPECT_EQ(run.Status, 2u);
+    EXPECT_NE(run.Err.find(drive), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("Run with --help for usage."), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadBytes(page), "old\n");
+}
+
+// A name Windows allows but no code page can show (a lone UTF-16 surrogate) is reached, written,
+// listed with the bytes that stand for it escaped, and taken back.
+TEST(CliWindows, ANameNoCodePageCanShowIsWrittenAndListedEscaped) {
+    TTempDir dir;
+    dir.Write("site/placeholder.txt", "");
+    const std::wstring name = Wide(dir / "site") + L"\\a\xD800z.html";
+    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        GTEST_SKIP() << "the file system takes no such name (error " << ::GetLastError() << ")";
+    }
+    DWORD written = 0;
+    ::WriteFile(file, "old\n", 4, &written, nullptr);
+    ::CloseHandle(file);
+    const auto content = [&] {
+        const HANDLE read = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        char buffer[64];
+        DWORD got = 0;
+        ::ReadFile(read, buffer, sizeof buffer, &got, nullptr);
+        ::CloseHandle(read);
+        return std::string(buffer, got);
+    };
+    const TRun run = RunCli(dir, {"-p", "old", "new", "-f", ".html", dir / "site"});
+    EXPECT_EQ(run.Status, 0u) << run.Err;
+    EXPECT_EQ(run.Out, "'" + (dir / "site") + "\\a'$'\\355\\240\\200''z.html'\n");
+    EXPECT_EQ(content(), "new\r\n");
+    const TRun undo = RunCli(dir, {"--undo"});
+    EXPECT_EQ(undo.Status, 0u) << undo.Err;
+    EXPECT_EQ(content(), "old\n");
+}
