@@ -16,6 +16,7 @@
 #include "cli/CommandLine.h"
 #include "cli/InputFiles.h"
 #include "cli/JournalCommands.h"
+#include "cli/Messages.h"
 #include "cli/ProgressLine.h"
 #include "cli/ShellQuote.h"
 #include "platform/CodePage.h"
@@ -32,10 +33,40 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitEndedEarly = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitNotAllWritten = 3;
 
 int UsageError(std::FILE* err, const std::string& message) {
-    std::fprintf(err, "zeroraz-cli: %s\nRun with --help for usage.\n", message.c_str());
+    std::fprintf(err, "zeroraz-cli: %s\n%s\n", message.c_str(),
+                 Text("Run with --help for usage.").c_str());
     return kExitUsage;
+}
+
+// A pair whose search text is empty would be found nowhere: the user meant something else.
+void RefuseEmptySearches(const std::vector<TReplacePair>& pairs) {
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        if (pairs[k].Search.empty()) {
+            throw EUsage(Text("the search text of pair {1} is empty, and an empty text is found "
+                              "nowhere",
+                              {std::to_string(k + 1)}));
+        }
+    }
+}
+
+// The files that should have changed but were not written, counted.
+std::string NotWrittenText(long long count, bool dryRun) {
+    if (count == 1) {
+        return dryRun ? Text("1 file that would change would not be written")
+                      : Text("1 file that should have changed was not written");
+    }
+    const std::string files = std::to_string(count);
+    return dryRun ? Text("{1} files that would change would not be written", {files})
+                  : Text("{1} files that should have changed were not written", {files});
+}
+
+// Whether the settings file exists, so that the run says where its rules come from truly.
+bool SettingsFileExists() {
+    TFileInfo info;
+    return InfoOfPath(ProfilePathOf(kWindowIniFileName), info);
 }
 
 // The files that the lists name, each of which must be there (as every operand must) before
@@ -48,12 +79,12 @@ std::vector<std::string> ListedFiles(const TCommandLine& line, TInputFiles& inpu
             if (!InfoOfPath(path, info)) {
                 const TSystemError error = LastError();
                 const std::string shownList =
-                    list.Path == "-" ? std::string("standard input") : ShellEscaped(list.Path);
+                    list.Path == "-" ? Text("standard input") : ShellEscaped(list.Path);
                 throw EUsage(error == TErrorCode::NotFound
-                                 ? "no such file: " + ShellEscaped(path) + " (listed in " +
-                                       shownList + ")"
-                                 : "cannot use " + ShellEscaped(path) + " (listed in " + shownList +
-                                       "): " + error.Text());
+                                 ? Text("no such file: {1} (listed in {2})",
+                                        {ShellEscaped(path), shownList})
+                                 : Text("cannot use {1} (listed in {2}): {3}",
+                                        {ShellEscaped(path), shownList, error.Text()}));
             }
             files.push_back(std::move(path));
         }
@@ -72,8 +103,10 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
         if (!ReadCommandLine(argc, argv, settingsFile, line)) {
             // The help or the version, which must not be lost to a full disk unnoticed.
             if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-                std::fprintf(err, "zeroraz-cli: cannot write to standard output: %s\n",
-                             std::strerror(errno));
+                std::fprintf(err, "zeroraz-cli: %s\n",
+                             Text("cannot write to standard output: {1}",
+                                  {std::strerror(errno)})
+                                 .c_str());
                 return kExitEndedEarly;
             }
             return kExitDone;
@@ -97,6 +130,7 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
     std::vector<std::string> named = line.Files;
     try {
         given = GivenPairs(line.PairSources, input);
+        RefuseEmptySearches(given);
         for (std::string& listed : ListedFiles(line, input)) {
             named.push_back(std::move(listed));
         }
@@ -107,10 +141,10 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
     if (taken.Any()) {
         // Rules another user could have put there are never obeyed.
         if (const std::string why = UntrustedProfile(kWindowIniFileName); !why.empty()) {
-            std::fprintf(err,
-                         "zeroraz-cli: the rules saved in %s are not used: %s; give them with -p "
-                         "and -f\n",
-                         settingsFile.c_str(), ShellEscapedText(why).c_str());
+            std::fprintf(err, "zeroraz-cli: %s\n",
+                         Text("the rules saved in {1} are not used: {2}; give them with -p and -f",
+                              {settingsFile, ShellEscapedText(why)})
+                             .c_str());
             return kExitEndedEarly;
         }
     }
@@ -124,7 +158,11 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
         return UsageError(err, e.Message());
     }
     if (taken.Any()) {
-        std::fprintf(err, "rules from %s\n", settingsFile.c_str());
+        // Say where the rules come from: a file the user may have forgotten, or the defaults.
+        const std::string from = SettingsFileExists()
+                                     ? Text("rules from {1}", {settingsFile})
+                                     : Text("the default rules ({1} does not exist)", {settingsFile});
+        std::fprintf(err, "%s\n", from.c_str());
     }
     options.Rules = rules.Walked;
     options.NamedRules = rules.Named;
@@ -155,8 +193,8 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
         try {
             journal.emplace(JournalDirectory(), true);
         } catch (const EJournalRefused& refusal) {
-            std::fprintf(err, "zeroraz-cli: %s, or run with --no-journal\n",
-                         refusal.Message().c_str());
+            std::fprintf(err, "zeroraz-cli: %s\n",
+                         Text("{1}, or run with --no-journal", {refusal.Message()}).c_str());
             return kExitEndedEarly;
         }
     }
@@ -177,9 +215,15 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
     } catch (const EInterrupted& e) {
         status = InterruptedExitStatus(e.Signal());
     } catch (const std::bad_alloc&) {
-        std::fputs("zeroraz-cli: Out of memory\n", err);
+        std::fprintf(err, "zeroraz-cli: %s\n", Text("Out of memory").c_str());
         status = kExitEndedEarly;
     }
     std::fprintf(err, "%s\n", batch.Summary().c_str());
+    if (status == kExitDone && batch.NotWrittenCount() > 0) {
+        // The walks ended, but not everything that should have changed did: a script must see it.
+        std::fprintf(err, "zeroraz-cli: %s\n",
+                     NotWrittenText(batch.NotWrittenCount(), line.DryRun).c_str());
+        status = kExitNotAllWritten;
+    }
     return status;
 }
