@@ -84,7 +84,6 @@ std::string NotPutBackReason(const TUndoReport& report) {
     }
 }
 
-
 // Whether everything written to out reached it; if not, says so on reports.
 bool Delivered(std::FILE* out, std::FILE* reports) {
     if (std::fflush(out) == 0 && !std::ferror(out)) {
@@ -126,12 +125,12 @@ int ShowHistory(std::FILE* out, std::FILE* reports) {
             if (batch.Earlier) {
                 line += Text("(recorded by an earlier version; cannot be taken back)") + "\n";
             } else {
-                line += ShellEscapedText(index.Started) + "  " + FilesOf(*store, index) + "  " +
-                        ShellEscapedText(StateOf(*store, index)) + "  " +
-                        (index.GivenFiles
-                             ? Text("files named in {1}", {ShellEscaped(index.Directory)})
-                             : ShellEscaped(index.Directory)) +
-                        "\n    " + RulesShown(index, TCodePage::FromLocale()) + "\n";
+                line +=
+                    ShellEscapedText(index.Started) + "  " + FilesOf(*store, index) + "  " +
+                    ShellEscapedText(StateOf(*store, index)) + "  " +
+                    (index.GivenFiles ? Text("files named in {1}", {ShellEscaped(index.Directory)})
+                                      : ShellEscaped(index.Directory)) +
+                    "\n    " + RulesShown(index, TCodePage::FromLocale()) + "\n";
             }
             std::fwrite(line.data(), 1, line.size(), out);
         }
@@ -158,9 +157,8 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
         }
     }
     if (!chosen) {
-        throw EUsage(batch.empty()
-                         ? Text("no batch to take back in {1}", {ShellEscaped(directory)})
-                         : Text("no batch {1} (see --history)", {ShellEscaped(batch)}));
+        throw EUsage(batch.empty() ? Text("no batch to take back in {1}", {ShellEscaped(directory)})
+                                   : Text("no batch {1} (see --history)", {ShellEscaped(batch)}));
     }
     const TBatchIndex& index = chosen->Index;
     if (chosen->Earlier) {
@@ -205,11 +203,11 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
         (dealtWith ? leftAlone : notPutBack) += 1;
         if (!quiet || !dealtWith) {
             const std::string line =
-                dealtWith ? Text("left alone ({1}): {2}",
-                                 {LeftAloneReason(report.Outcome), ShellEscaped(report.Path)})
-                          : Text("not put back ({1}): {2}",
-                                 {ShellEscapedText(NotPutBackReason(report)),
-                                  ShellEscaped(report.Path)});
+                dealtWith
+                    ? Text("left alone ({1}): {2}",
+                           {LeftAloneReason(report.Outcome), ShellEscaped(report.Path)})
+                    : Text("not put back ({1}): {2}",
+                           {ShellEscapedText(NotPutBackReason(report)), ShellEscaped(report.Path)});
             std::fprintf(errors, "%s\n", line.c_str());
         }
     }

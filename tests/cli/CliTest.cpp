@@ -804,3 +804,19 @@ TEST(Cli, AListingNobodyReadsEndsTheRunWithItsCount) {
     EXPECT_EQ(written, 1) << "the run goes no further than the first file it could not list";
     EXPECT_EQ(LastLine(told), "1 file written back");
 }
+
+// Under zh_CN.GB2312 the messages are Chinese in GB2312, as the terminal reads them; the path
+// inserted keeps its bytes.
+TEST(Cli, SpeaksChineseInTheLocalesCodePage) {
+    if (std::setlocale(LC_CTYPE, "zh_CN.GB2312") == nullptr) {
+        GTEST_SKIP() << "the locale zh_CN.GB2312 is not installed";
+    }
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    TTempDir dir;
+    const TRun run = RunCli(dir, {"-p", "a", "b", "missing"}, {}, "LC_ALL=zh_CN.GB2312");
+    EXPECT_EQ(run.Status, 2);
+    // "没有那个文件或目录：missing", "用法请运行 zeroraz-cli --help。"
+    EXPECT_EQ(run.Err, "zeroraz-cli: \xC3\xBB\xD3\xD0\xC4\xC7\xB8\xF6\xCE\xC4\xBC\xFE\xBB\xF2"
+                       "\xC4\xBF\xC2\xBC\xA3\xBAmissing\n\xD3\xC3\xB7\xA8\xC7\xEB\xD4\xCB"
+                       "\xD0\xD0 zeroraz-cli --help\xA1\xA3\n");
+}
