@@ -820,3 +820,25 @@ TEST(Cli, SpeaksChineseInTheLocalesCodePage) {
                        "\xC4\xBF\xC2\xBC\xA3\xBAmissing\n\xD3\xC3\xB7\xA8\xC7\xEB\xD4\xCB"
                        "\xD0\xD0 zeroraz-cli --help\xA1\xA3\n");
 }
+
+// A batch cut off by its reader (a full disk here, a closed pipe under `| head`) is listed as
+// ended early, with why, and never as complete; one at a time or on several threads.
+TEST(Cli, TheHistoryNeverCallsABatchThatEndedEarlyComplete) {
+    for (const char* jobs : {"-j1", "-j4"}) {
+        SCOPED_TRACE(jobs);
+        TTempDir dir;
+        for (int i = 0; i < 40; ++i) {
+            dir.Write("site/p" + std::to_string(i) + ".html", "hello\n");
+        }
+        const TRun run = RunCli(dir, {jobs, "-p", "hello", "bye", "site"}, "/dev/full");
+        EXPECT_EQ(run.Status, 1) << run.Err;
+        const TRun history = RunCli(dir, {"--history"});
+        EXPECT_EQ(history.Status, 0);
+        EXPECT_NE(history.Out.find("  ended early (cannot list "), std::string::npos)
+            << history.Out;
+        EXPECT_NE(history.Out.find("on standard output: No space left on device)  "),
+                  std::string::npos)
+            << history.Out;
+        EXPECT_EQ(history.Out.find("complete"), std::string::npos) << history.Out;
+    }
+}
