@@ -143,7 +143,7 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
         if (const std::string why = UntrustedProfile(kWindowIniFileName); !why.empty()) {
             std::fprintf(err, "zeroraz-cli: %s\n",
                          Text("the rules saved in {1} are not used: {2}; give them with -p and -f",
-                              {settingsFile, ShellEscapedText(why)})
+                              {settingsFile, ShellEscapedText(Translated(why))})
                              .c_str());
             return kExitEndedEarly;
         }
@@ -193,8 +193,9 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
         try {
             journal.emplace(JournalDirectory(), true);
         } catch (const EJournalRefused& refusal) {
-            std::fprintf(err, "zeroraz-cli: %s\n",
-                         Text("{1}, or run with --no-journal", {refusal.Message()}).c_str());
+            std::fprintf(
+                err, "zeroraz-cli: %s\n",
+                Text("{1}, or run with --no-journal", {Translated(refusal.Message())}).c_str());
             return kExitEndedEarly;
         }
     }

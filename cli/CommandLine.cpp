@@ -264,7 +264,7 @@ bool ReadCommandLine(int argc, const char* const* argv, const std::string& setti
     }
     for (const std::string& pattern : line.Excludes) {
         if (const std::string problem = TPathGlobs::Problem(pattern); !problem.empty()) {
-            throw EUsage(Text("--exclude {1}: {2}", {ShellEscaped(pattern), problem}));
+            throw EUsage(Text("--exclude {1}: {2}", {ShellEscaped(pattern), Translated(problem)}));
         }
     }
     // The sources of pairs and of file lists in the order given; every operand is checked

@@ -37,7 +37,7 @@ std::string StateOf(const TJournalStore& store, const TBatchIndex& index) {
         state = Text("partly undone");
         break;
     }
-    return index.Why.empty() ? state : state + " (" + index.Why + ")";
+    return index.Why.empty() ? state : state + " (" + Translated(index.Why) + ")";
 }
 
 std::string Files(long long count) {
@@ -74,13 +74,13 @@ std::string LeftAloneReason(TUndoOutcome outcome) {
 std::string NotPutBackReason(const TUndoReport& report) {
     switch (report.Outcome) {
     case TUndoOutcome::NotReached:
-        return Text("not reached: {1}", {report.Message});
+        return Text("not reached: {1}", {Translated(report.Message)});
     case TUndoOutcome::Unproven:
         return Text("not shown to be as the batch left it");
     case TUndoOutcome::RecordDamaged:
         return Text("its record in the journal is damaged");
     default:
-        return report.Message;
+        return Translated(report.Message);
     }
 }
 
@@ -115,7 +115,8 @@ int ShowHistory(std::FILE* out, std::FILE* reports) {
     try {
         store = OpenStore();
     } catch (const EJournalRefused& refusal) {
-        std::fprintf(reports, "zeroraz-cli: %s\n", ShellEscapedText(refusal.Message()).c_str());
+        std::fprintf(reports, "zeroraz-cli: %s\n",
+                     ShellEscapedText(Translated(refusal.Message())).c_str());
         return kExitFailed;
     }
     if (store) {
@@ -144,7 +145,8 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
     try {
         store = OpenStore();
     } catch (const EJournalRefused& refusal) {
-        std::fprintf(errors, "zeroraz-cli: %s\n", ShellEscapedText(refusal.Message()).c_str());
+        std::fprintf(errors, "zeroraz-cli: %s\n",
+                     ShellEscapedText(Translated(refusal.Message())).c_str());
         return kExitFailed;
     }
     const std::string directory = JournalDirectory();
@@ -180,7 +182,8 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
         // to be taken back, and a further undo finishes it.
         result = UndoBatch(*store, index, [] { return Interruption() != 0; });
     } catch (const EUndoRefused& refusal) {
-        std::fprintf(errors, "zeroraz-cli: %s\n", ShellEscapedText(refusal.Message()).c_str());
+        std::fprintf(errors, "zeroraz-cli: %s\n",
+                     ShellEscapedText(Translated(refusal.Message())).c_str());
         return kExitFailed;
     }
     long long restored = 0;
@@ -240,7 +243,7 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
         std::fprintf(errors, "%s\n",
                      Text("batch {1} is partly undone ({2}); run --undo again once what kept it "
                           "is mended",
-                          {ShellEscaped(index.Id), result.WhyIncomplete()})
+                          {ShellEscaped(index.Id), Translated(result.WhyIncomplete())})
                          .c_str());
         return kExitFailed;
     }

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <string>
+#include <vector>
 
+#include "batch/BatchErrors.h"
+#include "batch/BatchRun.h"
+#include "batch/JournalStore.h"
+#include "batch/Undo.h"
 #include "cli/Catalogue.h"
 #include "cli/HelpText.h"
 #include "cli/Messages.h"
+#include "scan/PathGlobs.h"
+#include "text/RuleErrors.h"
 
 namespace {
 
@@ -81,4 +89,38 @@ TEST(Messages, TheHelpFitsEightyColumnsInEitherLanguage) {
     }
     const TSpeaking chinese("zh_CN");
     EXPECT_TRUE(HelpText("x").starts_with("用法：zeroraz-cli")) << HelpText("x");
+}
+
+// The engine's own messages, as the engine makes them, reach a Chinese user in Chinese: whole,
+// with what they insert (itself a message of the engine, or a list of them) translated too,
+// and paths and numbers as they were.
+TEST(Messages, TheEnginesMessagesAreTranslatedWhole) {
+    TUndoResult partly;
+    partly.Files = {{"/s/a.html", TUndoOutcome::NotReached, "x"},
+                    {"/s/b.html", TUndoOutcome::NotReached, "x"},
+                    {"/s/c.html", TUndoOutcome::RecordDamaged, ""}};
+    struct TCase {
+        std::string Engine;
+        std::string Chinese;
+    };
+    const std::vector<TCase> cases = {
+        {EJournalRefused("/s, t/zeroraz", "/s, t/zeroraz is writable by others (mode 0777)", false)
+             .Message(),
+         "无法把日志存放在 /s, t/zeroraz：/s, t/zeroraz 可被其他用户写入（权限 0777）；请把日志放在"
+         "你自己的状态目录中（XDG_STATE_HOME）"},
+        {partly.WhyIncomplete(), "2 个文件未能到达，1 条记录损坏"},
+        {TPathGlobs::Problem("/"), "它不指向任何路径"},
+        {EndingOf(std::make_exception_ptr(EInterrupted(2))), "被信号 2 中断"},
+        {EMatchLimit(0, "it needed more memory than a match may take").Message(),
+         "第 1 个替换对：正则表达式在这段文本上放弃了：所需内存超过一次匹配的上限"},
+        {"a message of no catalogue", "a message of no catalogue"},
+    };
+    for (const TCase& c : cases) {
+        {
+            const TSpeaking chinese("zh_CN");
+            EXPECT_EQ(Translated(c.Engine), c.Chinese);
+        }
+        const TSpeaking english("C");
+        EXPECT_EQ(Translated(c.Engine), c.Engine);
+    }
 }
