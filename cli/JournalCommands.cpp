@@ -37,7 +37,7 @@ std::string StateOf(const TJournalStore& store, const TBatchIndex& index) {
         state = Text("partly undone");
         break;
     }
-    return index.Why.empty() ? state : state + " (" + Translated(index.Why) + ")";
+    return index.Why.empty() ? state : Text("{1} ({2})", {state, Translated(index.Why)});
 }
 
 std::string Files(long long count) {
