@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include "platform/UserLanguage.h"
 #include "tests/common/EnvironmentValue.h"
 #include "tests/common/TempDir.h"
 
@@ -109,6 +110,12 @@ bool AnsiIs936() {
     return ::GetACP() == 936;
 }
 
+// What the program says in the user's language: English, or Chinese where Windows is (under
+// Wine, in code page 936), as the test itself sees it.
+std::string Said(const std::string& english, const std::string& chinese) {
+    return UserLanguage().starts_with("zh") ? chinese : english;
+}
+
 } // namespace
 
 TEST(CliWindows, ChineseTextsGoIntoTheAnsiCodePageOrAreRefused) {
@@ -139,7 +146,8 @@ TEST(CliWindows, PathsAreListedAsUtf8WithTheirOwnSeparators) {
     EXPECT_NE(run.Out.find((dir / "site/plain.html") + "\n"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("'" + (dir / "site/a b.html") + "'\n"), std::string::npos) << run.Out;
     EXPECT_EQ(run.Out.find('\r'), std::string::npos) << "no CR before each LF";
-    EXPECT_NE(run.Err.find("3 files written back"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(Said("3 files written back", "已写回 3 个文件")), std::string::npos)
+        << run.Err;
 
     dir.Write("site/again.html", "old\n");
     const TRun nulls = RunCli(dir, {"-0", "-p", "old", "new", "-f", "again", dir / "site"});
@@ -173,7 +181,9 @@ TEST(CliWindows, APageAnotherProgramWritesEndsTheBatch) {
     const TRun run = RunCli(dir, {"-p", "old", "new", "-f", ".html", dir / "site"});
     ::CloseHandle(writer);
     EXPECT_EQ(run.Status, 1u);
-    EXPECT_NE(run.Err.find("zeroraz-cli: Cannot open file " + page), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("zeroraz-cli: " + Said("Cannot open file ", "无法打开文件 ") + page),
+              std::string::npos)
+        << run.Err;
     EXPECT_EQ(ReadBytes(page), "old\n");
 }
 
@@ -187,17 +197,20 @@ TEST(CliWindows, UndoGivesTheTreeBack) {
     EXPECT_EQ(ReadBytes(a), "new a\r\n");
     const TRun history = RunCli(dir, {"--history"});
     EXPECT_EQ(history.Status, 0u);
-    EXPECT_NE(history.Out.find("2 files  complete  " + (dir / "site")), std::string::npos)
+    EXPECT_NE(history.Out.find(Said("2 files  complete  ", "2 个文件  已完成  ") + (dir / "site")),
+              std::string::npos)
         << history.Out;
     const TRun undo = RunCli(dir, {"--undo"});
     EXPECT_EQ(undo.Status, 0u) << undo.Err;
     EXPECT_EQ(ReadBytes(a), "old a\n");
     EXPECT_EQ(ReadBytes(b), "old b\r\n");
     EXPECT_EQ(ReadBytes(c), "nothing\n");
-    EXPECT_NE(undo.Err.find("2 files put back"), std::string::npos) << undo.Err;
+    EXPECT_NE(undo.Err.find(Said("2 files put back", "已恢复 2 个文件")), std::string::npos)
+        << undo.Err;
     const TRun again = RunCli(dir, {"--undo"});
     EXPECT_EQ(again.Status, 0u);
-    EXPECT_NE(again.Err.find("taken back already"), std::string::npos) << again.Err;
+    EXPECT_NE(again.Err.find(Said("taken back already", "已经撤销过了")), std::string::npos)
+        << again.Err;
 }
 
 // A page another program holds open without sharing its reading cannot be opened either: the
@@ -211,7 +224,9 @@ TEST(CliWindows, APageAnotherProgramKeepsToItselfEndsTheBatch) {
     const TRun run = RunCli(dir, {"-p", "old", "new", "-f", ".html", dir / "site"});
     ::CloseHandle(holder);
     EXPECT_EQ(run.Status, 1u);
-    EXPECT_NE(run.Err.find("zeroraz-cli: Cannot open file " + page), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("zeroraz-cli: " + Said("Cannot open file ", "无法打开文件 ") + page),
+              std::string::npos)
+        << run.Err;
     EXPECT_EQ(ReadBytes(page), "old\n");
 }
 
@@ -229,7 +244,9 @@ TEST(CliWindows, ADriveThatIsNotThereIsRefused) {
     const TRun run = RunCli(dir, {"-p", "old", "new", dir / "site", drive});
     EXPECT_EQ(run.Status, 2u);
     EXPECT_NE(run.Err.find(drive), std::string::npos) << run.Err;
-    EXPECT_NE(run.Err.find("Run with --help for usage."), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(Said("Run with --help for usage.", "用法请运行 zeroraz-cli --help。")),
+              std::string::npos)
+        << run.Err;
     EXPECT_EQ(ReadBytes(page), "old\n");
 }
 

@@ -58,7 +58,8 @@ damaged=$(pages | grep -v '^old$\|^new$' || true)
 ((written > 0)) || problems+=("no page written")
 [[ $(wc -l <"$work/out") == "$written" ]] ||
     problems+=("$(wc -l <"$work/out") pages listed, $written written")
-grep -q "^$written files written back" "$work/err" ||
+# (In the user's language: "19 files written back", "已写回 19 个文件".)
+grep -Eq "(^|[^0-9])$written([^0-9]|$)" <(tail -n 1 "$work/err") ||
     problems+=("the count does not say $written: $(tail -n 1 "$work/err")")
 # The written pages first, then the rest as they were.
 [[ $(pages | uniq) == $'new\nold' || $(pages | uniq) == new ]] ||
@@ -67,7 +68,10 @@ leftovers=$(cd "$work/site" && find . -type f ! -name a.html | head -n 3)
 [[ -z $leftovers ]] || problems+=("files left beside the pages: $leftovers")
 
 batch=$("$wine_run" "$exe" --history |
-    TREE=$(windows_path "$work/site") awk '!found && $NF == ENVIRON["TREE"] { print $1; found = 1 }')
+    TREE=$(windows_path "$work/site") awk '!found && $NF == ENVIRON["TREE"] {
+        print $1
+        found = 1
+    }')
 if [[ -n $batch ]]; then
     "$wine_run" "$exe" --undo "$batch" >/dev/null 2>"$work/undo" ||
         problems+=("--undo: $(tail -n 2 "$work/undo")")

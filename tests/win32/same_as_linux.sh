@@ -72,12 +72,13 @@ make_tree() {
 # through it alike, sorted, as several jobs list in any order.
 normalised() {
     local listing=$1 wine_tree=$2 linux_tree=$3
-    local prefix
+    local prefix settings=${linux_tree%/linux/tree}/config/zeroraz.ini
     prefix=$(windows_path "$wine_tree")
     while IFS= read -r line; do
         line=${line//"$prefix"/"$linux_tree"}
         # The rules saved by the window are read from each system's own settings file.
-        [[ $line == "rules from "* ]] && line="rules from the settings file"
+        line=${line//"$settings"/SETTINGS}
+        line=${line//C:\\users\\*\\AppData\\Roaming\\zeroraz.ini/SETTINGS}
         line=${line//\\//}
         printf '%s\n' "${line//wine\/tree\//linux/tree/}"
     done <"$listing" | LC_ALL=C sort
@@ -194,9 +195,13 @@ compare() {
         local batch undo_status=0
         batch=$("$wine_run" "$exe" --history |
             TREE=$(windows_path "$dir/wine/tree") HERE=$(windows_path "$dir") \
-                awk '!found && ($NF == ENVIRON["TREE"] || $NF == ENVIRON["HERE"]) {
-                    print $1
-                    found = 1
+                awk '{
+                    for (i = 2; i <= NF && !found; ++i) {
+                        if ($i == ENVIRON["TREE"] || $i == ENVIRON["HERE"]) {
+                            print $1
+                            found = 1
+                        }
+                    }
                 }')
         if [[ -n $batch ]]; then
             (cd "$dir" && "$wine_run" "$exe" --undo "$batch" >"$dir/undo.out" 2>"$dir/undo.err") ||
