@@ -144,8 +144,8 @@ void TCliBatch::FileDone(const std::string& path, const TFileReport& report,
         FNotWritten += ShouldHaveChanged(report.Reason) ? 1 : 0;
         if (report.Reason == TPassOverReason::NotJournalled && !FJournalFailureTold) {
             FJournalFailureTold = true; // once: every file after it is passed over the same way
-            Report("zeroraz-cli: " +
-                   Text("no file is written without its journal: {1}", {report.Message}));
+            Report("zeroraz-cli: " + Text("no file is written without its journal: {1}",
+                                          {Translated(report.Message)}));
         }
         ReportPassedOver(report, path);
         break;

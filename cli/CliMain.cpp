@@ -80,11 +80,11 @@ std::vector<std::string> ListedFiles(const TCommandLine& line, TInputFiles& inpu
                 const TSystemError error = LastError();
                 const std::string shownList =
                     list.Path == "-" ? Text("standard input") : ShellEscaped(list.Path);
-                throw EUsage(error == TErrorCode::NotFound
-                                 ? Text("no such file: {1} (listed in {2})",
-                                        {ShellEscaped(path), shownList})
-                                 : Text("cannot use {1} (listed in {2}): {3}",
-                                        {ShellEscaped(path), shownList, error.Text()}));
+                throw EUsage(
+                    error == TErrorCode::NotFound
+                        ? Text("no such file: {1} (listed in {2})", {ShellEscaped(path), shownList})
+                        : Text("cannot use {1} (listed in {2}): {3}",
+                               {ShellEscaped(path), shownList, error.Text()}));
             }
             files.push_back(std::move(path));
         }
@@ -102,11 +102,11 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
     try {
         if (!ReadCommandLine(argc, argv, settingsFile, line)) {
             // The help or the version, which must not be lost to a full disk unnoticed.
-            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-                std::fprintf(err, "zeroraz-cli: %s\n",
-                             Text("cannot write to standard output: {1}",
-                                  {std::strerror(errno)})
-                                 .c_str());
+            std::fwrite(line.Shown.data(), 1, line.Shown.size(), out);
+            if (std::fflush(out) != 0 || std::ferror(out)) {
+                std::fprintf(
+                    err, "zeroraz-cli: %s\n",
+                    Text("cannot write to standard output: {1}", {std::strerror(errno)}).c_str());
                 return kExitEndedEarly;
             }
             return kExitDone;
@@ -143,7 +143,7 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
         if (const std::string why = UntrustedProfile(kWindowIniFileName); !why.empty()) {
             std::fprintf(err, "zeroraz-cli: %s\n",
                          Text("the rules saved in {1} are not used: {2}; give them with -p and -f",
-                              {settingsFile, ShellEscapedText(why)})
+                              {settingsFile, ShellEscapedText(Translated(why))})
                              .c_str());
             return kExitEndedEarly;
         }
@@ -159,9 +159,9 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
     }
     if (taken.Any()) {
         // Say where the rules come from: a file the user may have forgotten, or the defaults.
-        const std::string from = SettingsFileExists()
-                                     ? Text("rules from {1}", {settingsFile})
-                                     : Text("the default rules ({1} does not exist)", {settingsFile});
+        const std::string from =
+            SettingsFileExists() ? Text("rules from {1}", {settingsFile})
+                                 : Text("the default rules ({1} does not exist)", {settingsFile});
         std::fprintf(err, "%s\n", from.c_str());
     }
     options.Rules = rules.Walked;
@@ -193,8 +193,9 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
         try {
             journal.emplace(JournalDirectory(), true);
         } catch (const EJournalRefused& refusal) {
-            std::fprintf(err, "zeroraz-cli: %s\n",
-                         Text("{1}, or run with --no-journal", {refusal.Message()}).c_str());
+            std::fprintf(
+                err, "zeroraz-cli: %s\n",
+                Text("{1}, or run with --no-journal", {Translated(refusal.Message())}).c_str());
             return kExitEndedEarly;
         }
     }

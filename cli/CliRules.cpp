@@ -101,11 +101,10 @@ std::string RuleErrorText(const ERuleError& failure, const std::vector<TReplaceP
     } else {
         where = Text(" (at character {1})", {std::to_string(at + 1)});
     }
-    return failure.InReplacement()
-               ? Text("the replacement of pair {1} cannot be used: {2}{3}: {4}",
-                      {number, reason, where, text})
-               : Text("the search text of pair {1} cannot be used: {2}{3}: {4}",
-                      {number, reason, where, text});
+    return failure.InReplacement() ? Text("the replacement of pair {1} cannot be used: {2}{3}: {4}",
+                                          {number, reason, where, text})
+                                   : Text("the search text of pair {1} cannot be used: {2}{3}: {4}",
+                                          {number, reason, where, text});
 }
 
 } // namespace

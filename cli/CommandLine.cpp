@@ -156,14 +156,10 @@ bool ReadCommandLine(int argc, const char* const* argv, const std::string& setti
                      TCommandLine& line) {
     if (AsksForHelp(argc, argv)) {
         // Whatever else the line holds: the help is what was asked for.
-        const std::string help = HelpText(settingsFile);
-        std::fwrite(help.data(), 1, help.size(), stdout);
+        line.Shown = HelpText(settingsFile);
         return false;
     }
     CLI::App app{"", "zeroraz-cli"};
-    app.formatter_fn([&settingsFile](const CLI::App*, const std::string&, CLI::AppFormatMode) {
-        return HelpText(settingsFile);
-    });
     app.set_version_flag("--version", VersionText());
     // Each -p takes exactly its two texts and each -f its one, never a further word, so that
     // an unquoted text with blanks cannot slip a stray word into the rules.
@@ -203,11 +199,11 @@ bool ReadCommandLine(int argc, const char* const* argv, const std::string& setti
     CLI::Option* operands = app.add_option("OPERAND", operandTexts);
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        app.exit(e);
+    } catch (const CLI::CallForHelp&) {
+        line.Shown = HelpText(settingsFile);
         return false;
-    } catch (const CLI::CallForVersion& e) {
-        app.exit(e);
+    } catch (const CLI::CallForVersion&) {
+        line.Shown = VersionText() + "\n";
         return false;
     } catch (const CLI::ExtrasError&) {
         throw EUsage(Text("unknown option: {1}", {Joined(app.remaining())}));
@@ -245,7 +241,8 @@ bool ReadCommandLine(int argc, const char* const* argv, const std::string& setti
         }
         // Only what changes how --undo lists the files it put back goes with it.
         for (const CLI::Option* option : app.parse_order()) {
-            const bool listing = line.Undo && (option->check_name("-0") || option->check_name("-q"));
+            const bool listing =
+                line.Undo && (option->check_name("-0") || option->check_name("-q"));
             if (option != undo && !option->check_name("--history") && !listing) {
                 throw EUsage(Text("{1} does not go with {2}", {option->get_name(), alone}));
             }
@@ -267,7 +264,7 @@ bool ReadCommandLine(int argc, const char* const* argv, const std::string& setti
     }
     for (const std::string& pattern : line.Excludes) {
         if (const std::string problem = TPathGlobs::Problem(pattern); !problem.empty()) {
-            throw EUsage(Text("--exclude {1}: {2}", {ShellEscaped(pattern), problem}));
+            throw EUsage(Text("--exclude {1}: {2}", {ShellEscaped(pattern), Translated(problem)}));
         }
     }
     // The sources of pairs and of file lists in the order given; every operand is checked

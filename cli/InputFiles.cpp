@@ -79,8 +79,8 @@ std::string TInputFiles::Read(const std::string& path, TWhatIsRead what) {
         }
     }
     if (std::ferror(FIn)) {
-        throw EUsage(Text("cannot read {1} from standard input: {2}",
-                          {whatShown, std::strerror(errno)}));
+        throw EUsage(
+            Text("cannot read {1} from standard input: {2}", {whatShown, std::strerror(errno)}));
     }
     return content;
 }

@@ -37,7 +37,7 @@ std::string StateOf(const TJournalStore& store, const TBatchIndex& index) {
         state = Text("partly undone");
         break;
     }
-    return index.Why.empty() ? state : state + " (" + index.Why + ")";
+    return index.Why.empty() ? state : Text("{1} ({2})", {state, Translated(index.Why)});
 }
 
 std::string Files(long long count) {
@@ -74,16 +74,15 @@ std::string LeftAloneReason(TUndoOutcome outcome) {
 std::string NotPutBackReason(const TUndoReport& report) {
     switch (report.Outcome) {
     case TUndoOutcome::NotReached:
-        return Text("not reached: {1}", {report.Message});
+        return Text("not reached: {1}", {Translated(report.Message)});
     case TUndoOutcome::Unproven:
         return Text("not shown to be as the batch left it");
     case TUndoOutcome::RecordDamaged:
         return Text("its record in the journal is damaged");
     default:
-        return report.Message;
+        return Translated(report.Message);
     }
 }
-
 
 // Whether everything written to out reached it; if not, says so on reports.
 bool Delivered(std::FILE* out, std::FILE* reports) {
@@ -116,7 +115,8 @@ int ShowHistory(std::FILE* out, std::FILE* reports) {
     try {
         store = OpenStore();
     } catch (const EJournalRefused& refusal) {
-        std::fprintf(reports, "zeroraz-cli: %s\n", ShellEscapedText(refusal.Message()).c_str());
+        std::fprintf(reports, "zeroraz-cli: %s\n",
+                     ShellEscapedText(Translated(refusal.Message())).c_str());
         return kExitFailed;
     }
     if (store) {
@@ -126,12 +126,12 @@ int ShowHistory(std::FILE* out, std::FILE* reports) {
             if (batch.Earlier) {
                 line += Text("(recorded by an earlier version; cannot be taken back)") + "\n";
             } else {
-                line += ShellEscapedText(index.Started) + "  " + FilesOf(*store, index) + "  " +
-                        ShellEscapedText(StateOf(*store, index)) + "  " +
-                        (index.GivenFiles
-                             ? Text("files named in {1}", {ShellEscaped(index.Directory)})
-                             : ShellEscaped(index.Directory)) +
-                        "\n    " + RulesShown(index, TCodePage::FromLocale()) + "\n";
+                line +=
+                    ShellEscapedText(index.Started) + "  " + FilesOf(*store, index) + "  " +
+                    ShellEscapedText(StateOf(*store, index)) + "  " +
+                    (index.GivenFiles ? Text("files named in {1}", {ShellEscaped(index.Directory)})
+                                      : ShellEscaped(index.Directory)) +
+                    "\n    " + RulesShown(index, TCodePage::FromLocale()) + "\n";
             }
             std::fwrite(line.data(), 1, line.size(), out);
         }
@@ -145,7 +145,8 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
     try {
         store = OpenStore();
     } catch (const EJournalRefused& refusal) {
-        std::fprintf(errors, "zeroraz-cli: %s\n", ShellEscapedText(refusal.Message()).c_str());
+        std::fprintf(errors, "zeroraz-cli: %s\n",
+                     ShellEscapedText(Translated(refusal.Message())).c_str());
         return kExitFailed;
     }
     const std::string directory = JournalDirectory();
@@ -158,9 +159,8 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
         }
     }
     if (!chosen) {
-        throw EUsage(batch.empty()
-                         ? Text("no batch to take back in {1}", {ShellEscaped(directory)})
-                         : Text("no batch {1} (see --history)", {ShellEscaped(batch)}));
+        throw EUsage(batch.empty() ? Text("no batch to take back in {1}", {ShellEscaped(directory)})
+                                   : Text("no batch {1} (see --history)", {ShellEscaped(batch)}));
     }
     const TBatchIndex& index = chosen->Index;
     if (chosen->Earlier) {
@@ -182,7 +182,8 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
         // to be taken back, and a further undo finishes it.
         result = UndoBatch(*store, index, [] { return Interruption() != 0; });
     } catch (const EUndoRefused& refusal) {
-        std::fprintf(errors, "zeroraz-cli: %s\n", ShellEscapedText(refusal.Message()).c_str());
+        std::fprintf(errors, "zeroraz-cli: %s\n",
+                     ShellEscapedText(Translated(refusal.Message())).c_str());
         return kExitFailed;
     }
     long long restored = 0;
@@ -205,11 +206,11 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
         (dealtWith ? leftAlone : notPutBack) += 1;
         if (!quiet || !dealtWith) {
             const std::string line =
-                dealtWith ? Text("left alone ({1}): {2}",
-                                 {LeftAloneReason(report.Outcome), ShellEscaped(report.Path)})
-                          : Text("not put back ({1}): {2}",
-                                 {ShellEscapedText(NotPutBackReason(report)),
-                                  ShellEscaped(report.Path)});
+                dealtWith
+                    ? Text("left alone ({1}): {2}",
+                           {LeftAloneReason(report.Outcome), ShellEscaped(report.Path)})
+                    : Text("not put back ({1}): {2}",
+                           {ShellEscapedText(NotPutBackReason(report)), ShellEscaped(report.Path)});
             std::fprintf(errors, "%s\n", line.c_str());
         }
     }
@@ -242,7 +243,7 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
         std::fprintf(errors, "%s\n",
                      Text("batch {1} is partly undone ({2}); run --undo again once what kept it "
                           "is mended",
-                          {ShellEscaped(index.Id), result.WhyIncomplete()})
+                          {ShellEscaped(index.Id), Translated(result.WhyIncomplete())})
                          .c_str());
         return kExitFailed;
     }

@@ -33,9 +33,10 @@ std::string PassOverText(const TFileReport& report) {
     case TPassOverReason::RulesNotInCodePage:
         return report.Message;
     case TPassOverReason::MatchLimit:
-        return report.Message;
+        return Translated(report.Message);
     case TPassOverReason::Failed:
-        return report.Message.empty() ? Text("failed") : Text("failed: {1}", {report.Message});
+        return report.Message.empty() ? Text("failed")
+                                      : Text("failed: {1}", {Translated(report.Message)});
     case TPassOverReason::None:
         break;
     }

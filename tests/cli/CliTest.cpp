@@ -804,3 +804,41 @@ TEST(Cli, AListingNobodyReadsEndsTheRunWithItsCount) {
     EXPECT_EQ(written, 1) << "the run goes no further than the first file it could not list";
     EXPECT_EQ(LastLine(told), "1 file written back");
 }
+
+// Under zh_CN.GB2312 the messages are Chinese in GB2312, as the terminal reads them; the path
+// inserted keeps its bytes.
+TEST(Cli, SpeaksChineseInTheLocalesCodePage) {
+    if (std::setlocale(LC_CTYPE, "zh_CN.GB2312") == nullptr) {
+        GTEST_SKIP() << "the locale zh_CN.GB2312 is not installed";
+    }
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    TTempDir dir;
+    const TRun run = RunCli(dir, {"-p", "a", "b", "missing"}, {}, "LC_ALL=zh_CN.GB2312");
+    EXPECT_EQ(run.Status, 2);
+    // "没有那个文件或目录：missing", "用法请运行 zeroraz-cli --help。"
+    EXPECT_EQ(run.Err, "zeroraz-cli: \xC3\xBB\xD3\xD0\xC4\xC7\xB8\xF6\xCE\xC4\xBC\xFE\xBB\xF2"
+                       "\xC4\xBF\xC2\xBC\xA3\xBAmissing\n\xD3\xC3\xB7\xA8\xC7\xEB\xD4\xCB"
+                       "\xD0\xD0 zeroraz-cli --help\xA1\xA3\n");
+}
+
+// A batch cut off by its reader (a full disk here, a closed pipe under `| head`) is listed as
+// ended early, with why, and never as complete; one at a time or on several threads.
+TEST(Cli, TheHistoryNeverCallsABatchThatEndedEarlyComplete) {
+    for (const char* jobs : {"-j1", "-j4"}) {
+        SCOPED_TRACE(jobs);
+        TTempDir dir;
+        for (int i = 0; i < 40; ++i) {
+            dir.Write("site/p" + std::to_string(i) + ".html", "hello\n");
+        }
+        const TRun run = RunCli(dir, {jobs, "-p", "hello", "bye", "site"}, "/dev/full");
+        EXPECT_EQ(run.Status, 1) << run.Err;
+        const TRun history = RunCli(dir, {"--history"});
+        EXPECT_EQ(history.Status, 0);
+        EXPECT_NE(history.Out.find("  ended early (cannot list "), std::string::npos)
+            << history.Out;
+        EXPECT_NE(history.Out.find("on standard output: No space left on device)  "),
+                  std::string::npos)
+            << history.Out;
+        EXPECT_EQ(history.Out.find("complete"), std::string::npos) << history.Out;
+    }
+}

@@ -17,71 +17,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/CliMain.h"
+#include "tests/cli/CliInProcess.h"
 #include "tests/common/EnvironmentValue.h"
 #include "tests/common/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TOutcome {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-// A fresh directory that is the home, the configuration and the state directory and the
-// working directory while the object lives.
-class TCliHome {
-public:
-    TCliHome() : FOldDirectory(fs::current_path()) {
-        std::setlocale(LC_ALL, ""); // as the program's main sets it: names shown as on a terminal
-        FHome.Set(FDir.Path().c_str());
-        FConfig.Set((FDir / "config").c_str());
-        FState.Set((FDir / "state").c_str());
-        fs::current_path(FDir.Path());
-    }
-    ~TCliHome() { fs::current_path(FOldDirectory); }
-    TCliHome(const TCliHome&) = delete;
-    TCliHome& operator=(const TCliHome&) = delete;
-
-    const TTempDir& Dir() const { return FDir; }
-
-private:
-    TTempDir FDir;
-    fs::path FOldDirectory;
-    TEnvironmentValue FHome{"HOME"};
-    TEnvironmentValue FConfig{"XDG_CONFIG_HOME"};
-    TEnvironmentValue FState{"XDG_STATE_HOME"};
-};
-
-std::string ReadAll(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-        text.append(buffer, got);
-    }
-    std::fclose(file);
-    return text;
-}
-
-// zeroraz-cli with args, its standard input holding input.
-TOutcome Cli(const std::vector<std::string>& args, const std::string& input = {}) {
-    std::vector<const char*> argv = {"zeroraz-cli"};
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    std::FILE* in = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), {in, out, err});
-    std::fclose(in);
-    return {status, ReadAll(out), ReadAll(err)};
-}
 
 using TTree = std::map<std::string, std::string>;
 
