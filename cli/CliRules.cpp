@@ -8,6 +8,7 @@
 #include "cli/CliErrors.h"
 #include "cli/CodePageRules.h"
 #include "cli/InputFiles.h"
+#include "cli/Messages.h"
 #include "cli/ShellQuote.h"
 #include "platform/CodePage.h"
 #include "platform/PathText.h"
@@ -114,22 +115,19 @@ std::string RuleErrorText(const ERuleError& failure, const std::vector<TReplaceP
     if (reason.ends_with('.')) {
         reason.pop_back(); // the library's sentences end in one; the message goes on
     }
-    if (failure.InReplacement()) {
-        if (at == ERuleError::npos) {
-            return "the replacement of pair " + number + " cannot be used: " + reason + ": " + text;
-        }
-        return "the replacement of pair " + number + " cannot be used: " + reason +
-               " (at character " + std::to_string(at + 1) + "): " + text;
-    }
+    std::string where;
     if (at == ERuleError::npos) {
-        return "the search text of pair " + number + " cannot be used: " + reason + ": " + text;
+        where = "";
+    } else if (!failure.InReplacement() && failure.Length() != ERuleError::npos &&
+               at >= failure.Length()) {
+        where = Text(" (at its end)");
+    } else {
+        where = Text(" (at character {1})", {std::to_string(at + 1)});
     }
-    if (failure.Length() != ERuleError::npos && at >= failure.Length()) {
-        return "the search text of pair " + number + " cannot be used: " + reason +
-               " (at its end): " + text;
-    }
-    return "the search text of pair " + number + " cannot be used: " + reason + " (at character " +
-           std::to_string(at + 1) + "): " + text;
+    return failure.InReplacement() ? Text("the replacement of pair {1} cannot be used: {2}{3}: {4}",
+                                          {number, reason, where, text})
+                                   : Text("the search text of pair {1} cannot be used: {2}{3}: {4}",
+                                          {number, reason, where, text});
 }
 
 } // namespace

@@ -27,9 +27,10 @@ public:
     std::vector<std::string> FileList(const std::string& path, bool nulEnded);
 
 private:
-    // The whole content of path ("-": of standard input); what names the file in messages
-    // ("the pair file").
-    std::string Read(const std::string& path, const char* what);
+    // What a file read is, for messages.
+    enum class TWhatIsRead { PairFile, PairList, FileList };
+    // The whole content of path ("-": of standard input).
+    std::string Read(const std::string& path, TWhatIsRead what);
 
     std::FILE* FIn;
 };

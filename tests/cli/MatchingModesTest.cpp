@@ -160,7 +160,7 @@ TEST(MatchingModes, AnExpressionThatGivesUpNamesThePageAndTheBatchGoesOn) {
     dir.Write("site/long.html", std::string(5000, 'a') + "\n");
     dir.Write("site/short.html", "aab\n");
     const TOutcome run = Cli({"-E", "-p", "(a|aa)+(b|c)", "x", "site"});
-    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Status, 3) << "a page was left as it was: " << run.Err;
     EXPECT_NE(run.Err.find("passed over (Pair 1: the regular expression gave up on this text: "),
               std::string::npos)
         << run.Err;
@@ -181,7 +181,9 @@ TEST(MatchingModes, APageWhoseCodePageCannotHoldTheRulesIsPassedOver) {
     dir.Write("site/g.html", kOldGb + " 10 EUR\r\n"); // GB2312 has no €
     const TOutcome diff = Cli({"--diff", "--code-page", "auto:GB2312", "-p", "EUR", "\xE2\x82\xAC",
                                "-p", kOldUtf8, kNewUtf8, "site"});
-    EXPECT_EQ(diff.Status, 0) << diff.Err;
+    // (Where the system's GB2312 is GBK, which holds €, no page is passed over.)
+    EXPECT_EQ(diff.Status, SystemHasGb2312Itself() ? 3 : 0)
+        << "a page would be left as it was: " << diff.Err;
     if (SystemHasGb2312Itself()) {
         EXPECT_NE(diff.Err.find("would be passed over (read as GB2312, which cannot hold every "
                                 "character of \xE2\x82\xAC): " +
