@@ -1,12 +1,7 @@
-// The window's batch: the Directory button, the scanner's events and the pass over one file.
+// The window's batch: the Directory button, the scanner's events, the pass over one file and
+// the Save button.
 
 #include <exception>
-
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTreeWidget>
 
 #include "app/Unit1.h"
 #include "batch/BatchRun.h"
@@ -14,16 +9,11 @@
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/SafeWrite.h"
+#include "rules/RuleLayout.h"
 #include "settings/Settings.h"
 #include "text/StringList.h"
-#include "ui_Unit1.h"
-#include "widgets/CodePageText.h"
-#include "widgets/Dialogs.h"
 
 namespace {
-
-// Pending window messages run on entering a directory, but at most this often.
-constexpr qint64 kMessageIntervalMs = 40;
 
 // Marks a batch as running for as long as the object lives.
 class TBatchScope {
@@ -39,8 +29,14 @@ private:
 
 } // namespace
 
-void TForm1::SetProgress(const QString& prefix, const std::string& path) {
-    ui->StatusBar2->setText(prefix + FromCodePage(path));
+void TForm1::ReadRules() {
+    for (const TRuleField& field : kRuleFieldsByRole) {
+        RuleText(FRules, field) = FSkin.RuleFieldText(field.EditNumber);
+    }
+}
+
+void TForm1::SetProgress(std::string_view label, const std::string& path) {
+    FSkin.SetProgressLine(label, path);
 }
 
 void TForm1::SpeedButton3Click() {
@@ -48,33 +44,33 @@ void TForm1::SpeedButton3Click() {
         return; // one batch at a time: the press is ignored
     }
     std::string directory;
-    if (!FDialogs.SelectDirectory(this, directory)) {
+    if (!FSkin.SelectDirectory(directory)) {
         return;
     }
     // Every batch is journalled, so that it can be taken back from the command line; a journal
     // directory that may not be trusted keeps the batch from starting at all.
     const TJournalStore store(JournalDirectory(), true);
-    SetProgress(QStringLiteral("当前搜索目录: "), directory);
+    SetProgress("当前搜索目录: ", directory);
     DiskScan1.SetStartDirectory(directory);
-    ui->ListView1->clear();
+    FSkin.ClearResultRows();
     FResultPaths.clear();
-    FScrollPending = false;
+    FResultRowPending = false;
     ChangedCount = 0;
-    SetStatusPanel(1, QStringLiteral("0"));
-    SetStatusPanel(2, QString());
-    ui->StatusBar2->setText(QString());
+    FSkin.SetStatusPanel(1, "0");
+    FSkin.SetStatusPanel(2, "");
+    SetProgress("", "");
     FStopRequested = false;
-    FMessagesRun.invalidate();
+    FMessagesRunAt.reset();
     std::exception_ptr failure;
     {
         TBatchScope running(FBatchRunning);
         try {
-            FRules.Read(RuleEdits());
+            ReadRules();
             TBatchRunOptions options;
             options.Journal = &store;
             options.SettingsFile = IniFileName;
             FRun = std::make_unique<TBatchRun>(TCodePage::FromLocale(), options, FNoSink);
-            FRun->Begin(directory, FRules.Rules());
+            FRun->Begin(directory, FRules);
             try {
                 DiskScan1.Execute();
             } catch (const EAbort&) {
@@ -90,9 +86,9 @@ void TForm1::SpeedButton3Click() {
         }
         FRun.reset();
     }
-    FlushResultScroll();
+    ShowPendingResultRow();
     if (FCloseConfirmed) {
-        close(); // an exit confirmed during the walk: the walk has stopped, now close
+        FSkin.Close(); // an exit confirmed during the walk: the walk has stopped, now close
     }
     if (failure) {
         std::rethrow_exception(failure);
@@ -103,32 +99,33 @@ void TForm1::DiskScan1DirFound(TObject*, const std::string& Directory) {
     if (FStopRequested) {
         throw EAbort();
     }
-    SetProgress(QStringLiteral("找到下级目录: "), Directory);
+    SetProgress("找到下级目录: ", Directory);
 }
 
 void TForm1::LetMessagesRun() {
     // Painting the list and the progress line once per directory costs more than the batch
     // itself on a tree of small directories; at this rate the window still answers at once.
-    if (FMessagesRun.isValid() && FMessagesRun.elapsed() < kMessageIntervalMs) {
+    const auto now = std::chrono::steady_clock::now();
+    if (FMessagesRunAt && now - *FMessagesRunAt < MessageInterval) {
         return;
     }
-    FlushResultScroll();
-    QCoreApplication::processEvents();
-    FMessagesRun.start();
+    ShowPendingResultRow();
+    FSkin.ProcessMessages();
+    FMessagesRunAt = std::chrono::steady_clock::now();
 }
 
 void TForm1::DiskScan1FileFound(TObject*, const std::string& FileName) {
-    FRules.Read(RuleEdits());
-    if (!TBatchStep::Matches(FileName, FRules.Filters())) {
+    ReadRules();
+    if (!TBatchStep::Matches(FileName, FRules.Filters)) {
         return;
     }
-    SetProgress(QStringLiteral("当前搜索文件: "), FileName);
+    SetProgress("当前搜索文件: ", FileName);
     CurrentFileName = FileName;
     // Not guarded: a file that cannot be read ends the batch.
     TBatchStep::Load(*FileLines,
                      {FileName, DiskScan1.FoundFileDirectory(), &DiskScan1.FoundFileName(),
                       DiskScan1.FoundFileKind(), DiskScan1.FoundFileDirectoryHandle()});
-    ui->Button1->click();
+    ClickButton1();
 }
 
 void TForm1::Button1Click() {
@@ -139,38 +136,30 @@ void TForm1::ProcessCurrentFile() {
     if (!FRun) {
         return; // no batch runs
     }
+    // The rules as DiskScan1FileFound read them for this file: no message runs in between.
     const TFileReport report =
-        FRun->Step().Rewrite(*FileLines, CurrentFileName, FRules.Pairs(), &FRules.Rules());
+        FRun->Step().Rewrite(*FileLines, CurrentFileName, FRules.Pairs, &FRules);
     if (report.Outcome != TFileOutcome::Written) {
         return; // passed over, as every failure inside the pass is: silently
     }
-    AddResultRow(CurrentFileName);
-    ++ChangedCount;
-    SetStatusPanel(1, QString::number(ChangedCount));
-}
-
-void TForm1::AddResultRow(const std::string& path) {
-    auto* row = new QTreeWidgetItem(QStringList{FromCodePage(path)});
-    ui->ListView1->addTopLevelItem(row);
-    FResultPaths.push_back(path);
+    FSkin.AddResultRow(CurrentFileName);
+    FResultPaths.push_back(CurrentFileName);
     // Scrolling lays the list out; doing it once before the window next paints shows the
     // same rows as doing it per row.
-    FScrollPending = true;
+    FResultRowPending = true;
+    ++ChangedCount;
+    FSkin.SetStatusPanel(1, std::to_string(ChangedCount));
 }
 
-void TForm1::FlushResultScroll() {
-    if (!FScrollPending) {
-        return;
-    }
-    FScrollPending = false;
-    const int rows = ui->ListView1->topLevelItemCount();
-    if (rows > 0) {
-        ui->ListView1->scrollToItem(ui->ListView1->topLevelItem(rows - 1));
+void TForm1::ShowPendingResultRow() {
+    if (FResultRowPending) {
+        FResultRowPending = false;
+        FSkin.ShowLastResultRow();
     }
 }
 
 void TForm1::SpeedButton5Click() {
-    const std::string fileName = FDialogs.SaveFileName(this);
+    const std::string fileName = FSkin.SaveFileName();
     if (fileName.empty()) {
         return;
     }

@@ -1,51 +1,40 @@
-// The window's handlers for hiding to the tray and coming back, the links and exit.
-
-#include <QAction>
-#include <QUrl>
+// The window's handlers for hiding to the tray and coming back, the links and the about window.
 
 #include "about/MakerDetails.h"
+#include "about/Unit4.h"
 #include "app/Unit1.h"
-#include "widgets/Application.h"
-#include "widgets/Dialogs.h"
 
 void TForm1::N18Click() {
-    if (!TrayAvailable()) {
+    if (!FSkin.NotificationAreaExists()) {
         return; // with nowhere to hide into, the window stays reachable
     }
-    N18->setEnabled(false);
-    N17->setEnabled(true);
-    FApplication.ShowApplicationWindow(false);
-    hide();
+    FSkin.EnableN18(false);
+    FSkin.EnableN17(true);
+    FSkin.ShowTaskbarButton(false);
+    FSkin.HideWindow();
+    FInTray = true;
 }
 
 void TForm1::N17Click() {
-    N17->setEnabled(false);
-    N18->setEnabled(true);
-    FApplication.ShowApplicationWindow(true);
-    FApplication.Restore();
-    show();
-    raise();
-    activateWindow();
+    FSkin.EnableN17(false);
+    FSkin.EnableN18(true);
+    FSkin.ShowTaskbarButton(true);
+    FSkin.RestoreApplication();
+    FSkin.ShowWindow();
+    FInTray = false;
+    FSkin.BringToFront();
 }
 
 void TForm1::N14Click() {
-    FDialogs.OpenUrl(QUrl(QString::fromUtf8(kMakerMailLink)));
+    FSkin.OpenLink("Open", kMakerMailLink);
 }
 
 void TForm1::N20Click() {
-    FDialogs.OpenUrl(QUrl(QString::fromUtf8(kMakerHomePage)));
+    FSkin.OpenLink("open", kMakerHomePage);
 }
 
 void TForm1::N15Click() {
-    if (ShowAboutWindow) {
-        ShowAboutWindow();
+    if (FAboutWindow != nullptr) {
+        FAboutWindow->ShowModal();
     }
-}
-
-void TForm1::SpeedButton1Click() {
-    close();
-}
-
-void TForm1::N23Click() {
-    close();
 }

@@ -1,49 +1,39 @@
 #pragma once
 
-#include <array>
+#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <QElapsedTimer>
-#include <QWidget>
-
-#include "app/RuleEdits.h"
-#include "app/RuleTexts.h"
+#include "app/Form1Skin.h"
 #include "batch/BatchRun.h"
 #include "batch/BatchStep.h"
 #include "scan/DiskScan.h"
 
-class QAction;
-class QLineEdit;
-class QMenu;
-class QCloseEvent;
-class QSessionManager;
-class TantTaskbarIcon;
-class TApplicationObject;
-class TDialogs;
+class TForm2;
 class TStringList;
-class TUserInputWatch;
 
-namespace Ui {
-class TForm1;
-}
-
-// The main window: the rule fields, the toolbar, the result list, two status bars, the
-// tray icon and its menu, and the scanner that runs a batch.
-class TForm1 : public QWidget {
-    Q_OBJECT
-
+// The main window's logic, free of any toolkit: its described handlers, the batch they run
+// through the scanner DiskScan1, the settings load and save, the exit question's rules and
+// hiding to the tray. What it shows and asks goes through its skin (TForm1Skin), which draws
+// the window and forwards the window's events here: each through Run, so that no failure
+// leaves a handler.
+class TForm1 {
 public:
-    TForm1(TDialogs& dialogs, TApplicationObject& application, QWidget* parent = nullptr);
-    ~TForm1() override;
+    using THandler = void (TForm1::*)();
+
+    explicit TForm1(TForm1Skin& skin);
+    ~TForm1();
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
 
     // Handlers, named after the control and the event they are bound to.
     void FormCreate();
     void FormDestroy();
-    bool FormCloseQuery();
+    void FormCloseQuery(bool& CanClose);
     void N17Click();
     void N18Click();
     void N14Click();
@@ -58,65 +48,67 @@ public:
     void Button1Click();
     void ProcessCurrentFile();
 
-    // The session is ending: asks the exit question as for any other close, once, and only
-    // when the session manager lets the program ask; refuses to end on "否[&N]".
-    void CommitDataRequest(QSessionManager& manager);
+    // Runs a handler as the window's events do: a failure is shown in the standard error
+    // box (EAbort silently), and nothing leaves. Answers whether the handler ran to its end.
+    bool Run(THandler handler) noexcept {
+        return Guarded([this, handler] { (this->*handler)(); });
+    }
+    template <class F> bool Guarded(F&& body) noexcept;
+
+    // The hidden Button1 clicked: the pass over the current file, every failure discarded.
+    void ClickButton1() noexcept;
+
+    // Events the skin forwards beside the handlers.
+
+    // The application has minimised (the window's or the taskbar button's minimise): the
+    // hide action, once FormCreate has bound it.
+    void ApplicationMinimized() noexcept;
+    // A request to close the main window; fromWindowSystem: the close box, Alt+F4 (as against
+    // the program's own close). Every request passes the exit question first; answers whether
+    // the window closes now, which ends the message loop. An exit confirmed during a batch
+    // stops the walk at the next directory and closes once the walk has unwound.
+    bool CloseQuery(bool fromWindowSystem) noexcept;
     // SIGINT, SIGTERM or SIGHUP came: an exit as if confirmed. An exit question that is open
     // is closed and taken as answered; a batch stops at the next directory; the program ends
     // normally, the rules saved.
-    void InterruptionReceived();
+    void InterruptionReceived() noexcept;
+    // The end of the session: whether the exit question would be asked (nothing answered
+    // yet); the session manager's leave to ask is sought only then.
+    bool SessionWouldAsk() const { return !FCloseConfirmed && !FSessionEnding; }
     // The end of the session: asks when mayAsk and nothing was answered yet; answers whether
     // the program may end. Once it may, the settings are saved, and the close by which the
     // session ends the program asks nothing more. Should the session go on after all, the
     // user's next press of a key or a mouse button in the program, or a close from the window
-    // system (the close box, Alt+F4), asks again.
+    // system (the close box, Alt+F4), asks again. Raises what saving the settings raises.
     bool SessionEnds(bool mayAsk);
+    // The user pressed a key or a mouse button in the program (WatchForUserInput).
+    void UserInputCame() noexcept { FSessionEnding = false; }
 
-    // Shows the about window modally; set by start-up once the about window exists.
-    std::function<void()> ShowAboutWindow;
-    // Whether a notification area exists to hide into; without one the window never hides.
-    std::function<bool()> TrayAvailable;
+    // The about window that N15Click shows; set by start-up once it exists. Not owned.
+    void SetAboutWindow(TForm2* aboutWindow) { FAboutWindow = aboutWindow; }
 
-    std::unique_ptr<Ui::TForm1> ui;
     TDiskScan DiskScan1;
-    TantTaskbarIcon* antTaskbarIcon1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* N17 = nullptr;
-    QAction* N18 = nullptr;
-    QAction* N19 = nullptr;
-    QAction* N20 = nullptr;
-    QAction* N21 = nullptr;
-    QAction* N22 = nullptr;
-    QAction* N23 = nullptr;
     std::unique_ptr<TStringList> FileLines;
+    // Pending window messages run on entering a directory, but at most this often.
+    std::chrono::milliseconds MessageInterval{40};
 
     // The full path (bytes, as on disk) of each row of the result list.
     const std::vector<std::string>& ResultPaths() const { return FResultPaths; }
-    // Text of a panel of the status bar StatusBar1 (0 .. 3).
-    QString StatusPanelText(int panel) const;
     bool BatchRunning() const { return FBatchRunning; }
-    // The rule fields, in the order of their numbers.
-    TRuleEdits RuleEdits() const;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Hidden in the tray (the hide action ran, the show action not since).
+    bool InTray() const { return FInTray; }
 
 private:
-    void BuildTrayMenu();
-    void BuildStatusBar();
-    void BindEvents();
-    void SetStatusPanel(int panel, const QString& text);
-    void SetProgress(const QString& prefix, const std::string& path);
-    void AddResultRow(const std::string& path);
-    void FlushResultScroll();
+    void ReadRules();
+    void SetProgress(std::string_view label, const std::string& path);
     void LetMessagesRun();
+    void ShowPendingResultRow();
     bool AskToExit();
-    template <class F> void Guard(F&& body);
+    void ShowFailure(const std::exception_ptr& failure) noexcept;
 
-    TDialogs& FDialogs;
-    TApplicationObject& FApplication;
-    TRuleTexts FRules;
+    TForm1Skin& FSkin;
+    TForm2* FAboutWindow = nullptr;
+    TBatchRules FRules;
     // The batch that runs, from the Directory button's press to the end of its walk. The
     // window shows what becomes of each file itself, through its handlers.
     std::unique_ptr<TBatchRun> FRun;
@@ -124,17 +116,27 @@ private:
         void FileDone(const std::string&, const TFileReport&, const TStringList&) override {}
     } FNoSink;
     std::vector<std::string> FResultPaths;
-    std::vector<int> FAnchoredRightMargins;
+    std::optional<std::chrono::steady_clock::time_point> FMessagesRunAt;
+    bool FResultRowPending = false;
+    bool FMinimizeBound = false;
+    bool FInTray = false;
     bool FBatchRunning = false;
-    bool FScrollPending = false;
     bool FStopRequested = false;
     bool FCloseConfirmed = false;
     // The session manager was told that the program may end with the session.
     bool FSessionEnding = false;
     bool FExitQuestionOpen = false;
-    TUserInputWatch* FUserInput = nullptr;
-    QElapsedTimer FMessagesRun;
 };
+
+template <class F> bool TForm1::Guarded(F&& body) noexcept {
+    try {
+        std::forward<F>(body)();
+        return true;
+    } catch (...) {
+        ShowFailure(std::current_exception());
+        return false;
+    }
+}
 
 // The main window, created at start-up.
 extern TForm1* Form1;

@@ -12,7 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include "app/Unit1.h"
+#include "app/qt/Form1Window.h"
 #include "platform/Exceptions.h"
 #include "rules/RuleLayout.h"
 #include "widgets/Application.h"
@@ -21,7 +21,7 @@
 namespace {
 
 // The rules zeroraz-cli takes when none are given or saved: every field at its default.
-void SetDefaultRules(TForm1& form) {
+void SetDefaultRules(TForm1Window& form) {
     const TRuleEdits edits = form.RuleEdits();
     for (const TRuleField& field : kRuleFieldsByRole) {
         edits[RuleFieldIndex(field.EditNumber)]->setText(
@@ -67,15 +67,15 @@ int main(int argc, char** argv) {
     double seconds = 0;
     int changed = 0;
     {
-        TForm1 form(dialogs, application);
-        Form1 = &form;
+        TForm1Window form(dialogs, application);
+        Form1 = &form.Form;
         SetDefaultRules(form);
         form.show();
         QApplication::processEvents();
         dialogs.NextDirectory(argv[1]); // the directory as the bytes of its name
         const auto start = std::chrono::steady_clock::now();
         try {
-            form.SpeedButton3Click();
+            form.Form.SpeedButton3Click();
         } catch (const Exception& e) {
             std::fprintf(stderr, "zeroraz-bench-window: %s\n", e.Message().c_str());
             return 1;

@@ -6,7 +6,7 @@
 
 #include "tests/common/QtTestMain.h"
 #include "widgets/BoldFont.h"
-#include "widgets/HyperLink.h"
+#include "widgets/LinkFont.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ private slots:
     // The links' font, as this desktop's font system substitutes "MS Sans Serif" (ctest runs
     // this also under zh_CN.GB2312): bold, underlined, 8 points, drawn with a bold face.
     void TheLinkFontIsDrawnBold() {
-        const QFont font = TcwHyperLink::DefaultFont();
+        const QFont font = LinkFont();
         QVERIFY(font.underline());
         QCOMPARE(font.pointSize(), 8);
         QVERIFY2(DrawnWeight(font) >= QFont::Bold,

@@ -1,6 +1,4 @@
-#include "app/RuleTexts.h"
-
-#include <QLineEdit>
+#include "app/qt/RuleTexts.h"
 
 #include "widgets/CodePageText.h"
 
@@ -12,11 +10,4 @@ const std::string& TRuleTexts::Converted(int editNumber, const QString& text) {
         FValid[i] = true;
     }
     return FBytes[i];
-}
-
-void TRuleTexts::Read(const TRuleEdits& fields) {
-    for (const TRuleField& field : kRuleFieldsByRole) {
-        const int number = field.EditNumber;
-        RuleText(FRules, field) = Converted(number, fields[RuleFieldIndex(number)]->text());
-    }
 }

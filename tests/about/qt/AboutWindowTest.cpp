@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "about/Unit4.h"
+#include "about/qt/Form2Window.h"
 #include "tests/common/QtTestMain.h"
 #include "tests/widgets/ModalDriver.h"
 
@@ -15,14 +15,14 @@ namespace {
 
 // Runs whileOpen once the modal showing has begun; whatever it leaves open is closed after it,
 // so a failing check cannot hang the test.
-int ShowModalAnd(TForm2& form, const std::function<void()>& whileOpen) {
+int ShowModalAnd(TForm2Window& form, const std::function<void()>& whileOpen) {
     QTimer::singleShot(0, &form, [&form, whileOpen] {
         whileOpen();
         if (form.isVisible()) {
             form.done(-1);
         }
     });
-    return form.ShowModal();
+    return form.Form.ShowModal();
 }
 
 } // namespace
@@ -35,7 +35,7 @@ private slots:
     void init() {
         FMain = std::make_unique<QWidget>();
         FMain->setGeometry(10, 10, 200, 150);
-        FForm = new TForm2(FMain.get());
+        FForm = new TForm2Window(FMain.get());
         FOpened.clear();
         FForm->SetLinkOpener([this](const QUrl& url) { FOpened.append(url); });
     }
@@ -132,7 +132,7 @@ private slots:
     void SecondRequestKeepsOneWindow() {
         int inner = -1;
         const int result = ShowModalAnd(*FForm, [&] {
-            inner = FForm->ShowModal();
+            inner = FForm->Form.ShowModal();
             QVERIFY(FForm->isVisible());
             QTest::keyClick(FForm, Qt::Key_Return);
         });
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(result, 1);
         int shown = 0;
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            shown += qobject_cast<TForm2*>(window) != nullptr;
+            shown += qobject_cast<TForm2Window*>(window) != nullptr;
         }
         QCOMPARE(shown, 1);
     }
@@ -154,7 +154,7 @@ private slots:
         ShowModalAnd(*FForm, [&] {
             FForm->showMinimized();
             QVERIFY(FForm->isMinimized());
-            inner = FForm->ShowModal();
+            inner = FForm->Form.ShowModal();
             restored = FForm->isVisible() && !FForm->isMinimized();
         });
         QCOMPARE(inner, 0);
@@ -220,7 +220,7 @@ private slots:
 
 private:
     std::unique_ptr<QWidget> FMain;
-    TForm2* FForm = nullptr;
+    TForm2Window* FForm = nullptr;
     QList<QUrl> FOpened;
 };
 

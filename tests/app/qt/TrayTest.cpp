@@ -7,20 +7,21 @@
 #include <QSpontaneKeyEvent>
 #include <QTest>
 
+#include "about/Unit4.h"
 #include "settings/Settings.h"
-#include "tests/app/FormFixture.h"
+#include "tests/app/qt/FormFixture.h"
 #include "tests/common/QtTestMain.h"
 #include "widgets/TaskbarIcon.h"
 
 class TTrayTest : public QObject {
     Q_OBJECT
 
-    static void ExpectShownState(const TForm1& form) {
+    static void ExpectShownState(const TForm1Window& form) {
         QVERIFY(form.isVisible());
         QVERIFY(!form.N17->isEnabled());
         QVERIFY(form.N18->isEnabled());
     }
-    static void ExpectTrayState(const TForm1& form) {
+    static void ExpectTrayState(const TForm1Window& form) {
         QVERIFY(!form.isVisible());
         QVERIFY(form.N17->isEnabled());
         QVERIFY(!form.N18->isEnabled());
@@ -30,58 +31,59 @@ private slots:
     void TheMenuAsDesigned() {
         TFormFixture f;
         QStringList captions;
-        for (QAction* action : f.Form->PopupMenu1->actions()) {
+        for (QAction* action : f.Window->PopupMenu1->actions()) {
             captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
         }
         QCOMPARE(captions,
                  QStringList({"显示主程序(&S)", "最小化显示(&M)", "与我们联系(&L)",
                               "访问Ziridez主页(&V)", "关于本软件(&A)", "-", "退 出(&Exit)"}));
-        QCOMPARE(f.Form->antTaskbarIcon1->PopupMenu(), f.Form->PopupMenu1);
-        QCOMPARE(f.Form->antTaskbarIcon1->Hint(), QStringLiteral("『Zeroraz网页批量修改器』V2.0"));
+        QCOMPARE(f.Window->antTaskbarIcon1->PopupMenu(), f.Window->PopupMenu1);
+        QCOMPARE(f.Window->antTaskbarIcon1->Hint(),
+                 QStringLiteral("『Zeroraz网页批量修改器』V2.0"));
     }
 
     void HideToTheTrayAndComeBack() {
         TFormFixture f;
-        f.Form->show();
-        ExpectShownState(*f.Form);
-        f.Form->N18->trigger();
-        ExpectTrayState(*f.Form);
-        f.Form->antTaskbarIcon1->Activate(QSystemTrayIcon::Trigger);
-        ExpectShownState(*f.Form);
+        f.Window->show();
+        ExpectShownState(*f.Window);
+        f.Window->N18->trigger();
+        ExpectTrayState(*f.Window);
+        f.Window->antTaskbarIcon1->Activate(QSystemTrayIcon::Trigger);
+        ExpectShownState(*f.Window);
         // A click on the icon while the window is shown changes nothing.
-        f.Form->antTaskbarIcon1->Activate(QSystemTrayIcon::Trigger);
-        ExpectShownState(*f.Form);
-        f.Form->N18->trigger();
-        f.Form->N17->trigger();
-        ExpectShownState(*f.Form);
+        f.Window->antTaskbarIcon1->Activate(QSystemTrayIcon::Trigger);
+        ExpectShownState(*f.Window);
+        f.Window->N18->trigger();
+        f.Window->N17->trigger();
+        ExpectShownState(*f.Window);
     }
 
     void AMaximisedWindowComesBackMaximised() {
         TFormFixture f;
-        f.Form->showMaximized();
-        f.Form->N18->trigger();
-        ExpectTrayState(*f.Form);
-        f.Form->N17->trigger();
-        QVERIFY(f.Form->isMaximized());
+        f.Window->showMaximized();
+        f.Window->N18->trigger();
+        ExpectTrayState(*f.Window);
+        f.Window->N17->trigger();
+        QVERIFY(f.Window->isMaximized());
     }
 
     void MinimisingHidesToTheTray() {
         TFormFixture f;
-        f.Form->show();
+        f.Window->show();
         f.Application.Minimize();
-        QTRY_VERIFY(!f.Form->isVisible());
-        ExpectTrayState(*f.Form);
-        f.Form->antTaskbarIcon1->Activate(QSystemTrayIcon::Trigger);
-        QVERIFY(f.Form->isVisible());
-        QVERIFY(!f.Form->isMinimized());
+        QTRY_VERIFY(!f.Window->isVisible());
+        ExpectTrayState(*f.Window);
+        f.Window->antTaskbarIcon1->Activate(QSystemTrayIcon::Trigger);
+        QVERIFY(f.Window->isVisible());
+        QVERIFY(!f.Window->isMinimized());
     }
 
     void WithoutANotificationAreaTheWindowNeverHides() {
         TFormFixture f;
-        f.Form->TrayAvailable = [] { return false; };
-        f.Form->show();
-        f.Form->N18->trigger();
-        ExpectShownState(*f.Form);
+        f.Window->TrayAvailable = [] { return false; };
+        f.Window->show();
+        f.Window->N18->trigger();
+        ExpectShownState(*f.Window);
     }
 
     void TheExitQuestion() {
@@ -93,22 +95,22 @@ private slots:
                      {TConfirmAnswer::Closed, true}};
         for (const Case& c : cases) {
             TFormFixture f;
-            f.Form->show();
+            f.Window->show();
             f.Dialogs.NextConfirm(c.answer);
-            f.Form->ui->SpeedButton1->click();
+            f.Window->ui->SpeedButton1->click();
             QCOMPARE(f.Dialogs.ConfirmTexts(),
                      QStringList({QStringLiteral("确认退出Zeroraz网页批量修改器吗?")}));
-            QCOMPARE(f.Form->isVisible(), !c.closes);
+            QCOMPARE(f.Window->isVisible(), !c.closes);
         }
     }
 
     void NoKeepsAWindowInTheTrayHidden() {
         TFormFixture f;
-        f.Form->show();
-        f.Form->N18->trigger();
+        f.Window->show();
+        f.Window->N18->trigger();
         f.Dialogs.NextConfirm(TConfirmAnswer::No);
-        f.Form->N23->trigger();
-        ExpectTrayState(*f.Form);
+        f.Window->N23->trigger();
+        ExpectTrayState(*f.Window);
         QCOMPARE(f.Dialogs.ConfirmTexts().size(), 1);
     }
 
@@ -130,12 +132,12 @@ private slots:
         QFETCH(bool, ends);
         QFETCH(int, questions);
         TFormFixture f;
-        f.Form->show();
+        f.Window->show();
         f.SetRule(1, "kept at log-out");
         if (mayAsk) {
             f.Dialogs.NextConfirm(static_cast<TConfirmAnswer>(answer));
         }
-        QCOMPARE(f.Form->SessionEnds(mayAsk), ends);
+        QCOMPARE(f.Window->Form.SessionEnds(mayAsk), ends);
         QCOMPARE(f.Dialogs.ConfirmTexts().size(), questions);
         const std::string ini = f.Dir / ("config/" + IniFileName);
         QCOMPARE(QString::fromStdString(ReadBytes(ini)).contains("kept at log-out"), ends);
@@ -143,9 +145,9 @@ private slots:
             return;
         }
         // The session manager asks the program to quit: no second question.
-        QVERIFY(f.Form->SessionEnds(true));
-        f.Form->close();
-        QVERIFY(!f.Form->isVisible());
+        QVERIFY(f.Window->Form.SessionEnds(true));
+        f.Window->close();
+        QVERIFY(!f.Window->isVisible());
         QCOMPARE(f.Dialogs.ConfirmTexts().size(), questions);
         QVERIFY(f.Dialogs.Unexpected().isEmpty());
     }
@@ -162,37 +164,37 @@ private slots:
     void ACancelledLogOutAsksAgain() {
         QFETCH(QString, close);
         TFormFixture f;
-        f.Form->show();
+        f.Window->show();
         f.Dialogs.NextConfirm(TConfirmAnswer::Yes);
-        QVERIFY(f.Form->SessionEnds(true));
+        QVERIFY(f.Window->Form.SessionEnds(true));
 
         f.Dialogs.NextConfirm(TConfirmAnswer::No);
         if (close == "button") {
-            QTest::mouseClick(f.Form->ui->SpeedButton1, Qt::LeftButton);
+            QTest::mouseClick(f.Window->ui->SpeedButton1, Qt::LeftButton);
         } else if (close == "menu") {
-            QTest::keyClick(f.Form->ui->Edit1, Qt::Key_A);
-            f.Form->N23->trigger();
+            QTest::keyClick(f.Window->ui->Edit1, Qt::Key_A);
+            f.Window->N23->trigger();
         } else {
             // The window system's close: what the close box and Alt+F4 send.
             QCloseEvent closeBox;
             QSpontaneKeyEvent::setSpontaneous(&closeBox);
-            QApplication::instance()->notify(f.Form.get(), &closeBox); // sendEvent clears it
+            QApplication::instance()->notify(f.Window.get(), &closeBox); // sendEvent clears it
             QVERIFY(!closeBox.isAccepted());
         }
-        QVERIFY(f.Form->isVisible());
+        QVERIFY(f.Window->isVisible());
         QCOMPARE(f.Dialogs.ConfirmTexts().size(), 2);
 
-        QTest::keyClick(f.Form->ui->Edit1, Qt::Key_B);
+        QTest::keyClick(f.Window->ui->Edit1, Qt::Key_B);
         f.Dialogs.NextConfirm(TConfirmAnswer::No);
-        QVERIFY(!f.Form->SessionEnds(true));
+        QVERIFY(!f.Window->Form.SessionEnds(true));
         QCOMPARE(f.Dialogs.ConfirmTexts().size(), 3);
         QVERIFY(f.Dialogs.Unexpected().isEmpty());
     }
 
     void TheLinksOpenTheMakersPages() {
         TFormFixture f;
-        f.Form->ui->SpeedButton2->click();
-        f.Form->N19->trigger();
+        f.Window->ui->SpeedButton2->click();
+        f.Window->N19->trigger();
         QCOMPARE(f.Dialogs.OpenedUrls().size(), 2);
         QCOMPARE(f.Dialogs.OpenedUrls()[0].scheme(), QStringLiteral("http"));
         QCOMPARE(f.Dialogs.OpenedUrls()[1].scheme(), QStringLiteral("mailto"));
@@ -200,11 +202,17 @@ private slots:
 
     void TheAboutWindowOpensFromTheToolbarAndTheMenu() {
         TFormFixture f;
-        int shown = 0;
-        f.Form->ShowAboutWindow = [&shown] { ++shown; };
-        f.Form->ui->SpeedButton9->click();
-        f.Form->N21->trigger();
-        QCOMPARE(shown, 2);
+        struct TCountingSkin : TForm2Skin {
+            void ShowModalWindow(bool) override { ++Shown; }
+            void CloseModalWindow() override {}
+            void BringToFront() override {}
+            int Shown = 0;
+        } skin;
+        TForm2 about(skin);
+        f.Window->Form.SetAboutWindow(&about);
+        f.Window->ui->SpeedButton9->click();
+        f.Window->N21->trigger();
+        QCOMPARE(skin.Shown, 2);
     }
 };
 

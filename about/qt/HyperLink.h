@@ -8,10 +8,12 @@
 #include <QUrl>
 #include <QWidget>
 
-// A one-line hyperlink label: it shows Caption, opens URL when the left button is pressed on
-// it, turns red under the pointer and fuchsia once pressed. Hidden, it takes its normal
-// colour again: the pointer is no longer over it. It always sizes itself to its
-// caption when it paints, so a size given at design time lasts only until the first paint.
+#include "about/LinkState.h"
+
+// A one-line hyperlink label drawn with Qt: it shows Caption, opens URL when the left button
+// is pressed on it, and colours its caption as its state (TLinkState) says: red under the
+// pointer, fuchsia once pressed. It always sizes itself to its caption when it paints, so a
+// size given at design time lasts only until the first paint.
 class TcwHyperLink : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -33,16 +35,15 @@ public:
     void SetColor(const QColor& colour);
 
     // The colour the caption is drawn in now, and the one it returns to when the pointer leaves.
-    const QColor& TextColour() const { return FTextColour; }
-    const QColor& NormalColour() const { return FNormalColour; }
+    QColor TextColour() const;
+    QColor NormalColour() const;
 
     // Replaces the way the target is opened; an empty opener restores DefaultOpener.
     void SetOpener(TOpener opener);
     // Hands the target to the desktop, quietly (OpenUrlQuietly).
     static void DefaultOpener(const QUrl& url);
 
-    // The link font used unless the window sets another: "MS Sans Serif" 8 points, bold and
-    // underlined, as the font system substitutes it, in a face that has a bold (BoldFont).
+    // The link font used unless the window sets another (LinkFont).
     static QFont DefaultFont();
 
 protected:
@@ -56,7 +57,6 @@ private:
     QString FCaption;
     QString FURL;
     QColor FColor;
-    QColor FNormalColour;
-    QColor FTextColour;
+    TLinkState FState;
     TOpener FOpener;
 };

@@ -1,4 +1,4 @@
-#include "app/ToolbarGlyph.h"
+#include "app/qt/ToolbarGlyph.h"
 
 #include <QBitmap>
 #include <QImage>

@@ -2,7 +2,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include "tests/app/FormFixture.h"
+#include "tests/app/qt/FormFixture.h"
 #include "tests/common/QtTestMain.h"
 #include "widgets/SongFont.h"
 #include "widgets/StatusBar.h"
@@ -22,10 +22,10 @@ private slots:
 
     void TheStatusBarPanelsLieEdgeToEdge() {
         TFormFixture f;
-        f.Form->resize(567, 409);
-        f.Form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
-        const TStatusBar* bar = f.Form->ui->StatusBar1;
+        f.Window->resize(567, 409);
+        f.Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
+        const TStatusBar* bar = f.Window->ui->StatusBar1;
         QCOMPARE(bar->geometry(), QRect(0, 409 - 19, 567, 19));
         const QRect expected[] = {
             {0, 0, 39, 19}, {39, 0, 60, 19}, {99, 0, 180, 19}, {279, 0, 567 - 279, 19}};
@@ -33,7 +33,7 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(bar->Panel(i)->geometry(), expected[i]);
         }
-        f.Form->resize(700, 409);
+        f.Window->resize(700, 409);
         QCOMPARE(bar->Panel(3)->geometry(), QRect(279, 0, 700 - 279, 19));
     }
 
@@ -43,9 +43,9 @@ private slots:
             QSKIP("AR PL UMing CN is not installed (scripts/install-deps.sh installs it)");
         }
         TFormFixture f;
-        f.Form->resize(567, 409);
-        f.Form->show();
-        const QLabel* contact = f.Form->ui->StatusBar1->Panel(3);
+        f.Window->resize(567, 409);
+        f.Window->show();
+        const QLabel* contact = f.Window->ui->StatusBar1->Panel(3);
         QCOMPARE(contact->text(), QStringLiteral("QQ号码:10000000 MSN号码:zr@msn.example"));
         QVERIFY(QFontMetrics(contact->font()).horizontalAdvance(contact->text()) <
                 contact->contentsRect().width() - contact->indent());

@@ -6,8 +6,8 @@
 #include <QSize>
 #include <QToolButton>
 
-#include "app/ProgramIcon.h"
-#include "tests/app/FormFixture.h"
+#include "app/qt/ProgramIcon.h"
+#include "tests/app/qt/FormFixture.h"
 #include "tests/common/QtTestMain.h"
 #include "widgets/TaskbarIcon.h"
 
@@ -59,8 +59,8 @@ class TIconTest : public QObject {
 private slots:
     void TheWindowAndTrayIconsCarryEverySize() {
         TFormFixture f;
-        QCOMPARE(SquareSizes(f.Form->windowIcon()), kProgramIconSizes);
-        QCOMPARE(SquareSizes(f.Form->antTaskbarIcon1->Icon()), kProgramIconSizes);
+        QCOMPARE(SquareSizes(f.Window->windowIcon()), kProgramIconSizes);
+        QCOMPARE(SquareSizes(f.Window->antTaskbarIcon1->Icon()), kProgramIconSizes);
     }
 
     // Each size is its own picture, not another one scaled; 32 x 32 is the 16-colour one.
@@ -100,7 +100,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, picture);
         TFormFixture f;
-        const QIcon icon = f.Form->findChild<QToolButton*>(button)->icon();
+        const QIcon icon = f.Window->findChild<QToolButton*>(button)->icon();
         const QImage strip(QStringLiteral(":/toolbar/%1.xpm").arg(picture));
         const QImage strip2x(QStringLiteral(":/toolbar/%1@2x.xpm").arg(picture));
         QCOMPARE(strip.size(), QSize(32, 16));

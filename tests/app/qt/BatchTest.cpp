@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "settings/Settings.h"
-#include "tests/app/FormFixture.h"
+#include "tests/app/qt/FormFixture.h"
 #include "tests/common/PathText.h"
 #include "tests/common/QtTestMain.h"
 
@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(ReadBytes(tree + "/sub/d.html.bak"), std::string("x baz\r\n"));
         QCOMPARE(Sorted(f.Rows()),
                  QStringList({QPath(tree + "/a.html"), QPath(tree + "/sub/d.html.bak")}));
-        QCOMPARE(f.Form->StatusPanelText(1), QStringLiteral("2"));
+        QCOMPARE(f.Window->StatusPanelText(1), QStringLiteral("2"));
         QCOMPARE(ChangedCount, 2);
         // The progress line keeps the last text of the walk: a file or a directory.
         QVERIFY(f.Progress().startsWith(QStringLiteral("当前搜索文件: ")) ||
@@ -59,7 +59,7 @@ private slots:
         std::filesystem::create_directories(tree);
         f.RunBatch(tree);
         QCOMPARE(f.Progress(), QStringLiteral("找到下级目录: ") + QPath(tree));
-        QCOMPARE(f.Form->StatusPanelText(1), QStringLiteral("0"));
+        QCOMPARE(f.Window->StatusPanelText(1), QStringLiteral("0"));
         QCOMPARE(f.Rows(), QStringList());
 
         f.Dir.Write("files/only.html", "no rule text here");
@@ -76,13 +76,13 @@ private slots:
         QCOMPARE(f.Rows().size(), 2);
         f.RunBatch(f.Dir / "two");
         QCOMPARE(f.Rows(), QStringList({QPath(f.Dir / "two/c.html")}));
-        QCOMPARE(f.Form->StatusPanelText(1), QStringLiteral("1"));
+        QCOMPARE(f.Window->StatusPanelText(1), QStringLiteral("1"));
 
         const QString progress = f.Progress();
         f.Dialogs.NextDirectoryCancel();
-        f.Form->ui->SpeedButton3->click();
+        f.Window->ui->SpeedButton3->click();
         QCOMPARE(f.Rows(), QStringList({QPath(f.Dir / "two/c.html")}));
-        QCOMPARE(f.Form->StatusPanelText(1), QStringLiteral("1"));
+        QCOMPARE(f.Window->StatusPanelText(1), QStringLiteral("1"));
         QCOMPARE(f.Progress(), progress);
     }
 
@@ -96,8 +96,8 @@ private slots:
                                                   QPath(tree + "/broken.html") + "."}));
         // Whatever the batch did before the unreadable file stays done and shown.
         QCOMPARE(f.Rows().size(), ChangedCount);
-        QCOMPARE(f.Form->StatusPanelText(1), QString::number(ChangedCount));
-        QVERIFY(!f.Form->BatchRunning());
+        QCOMPARE(f.Window->StatusPanelText(1), QString::number(ChangedCount));
+        QVERIFY(!f.Window->Form.BatchRunning());
     }
 
     void AReadOnlyFileIsPassedOverAndTheBatchGoesOn() {
@@ -140,7 +140,7 @@ private slots:
         f.Dir.Write("site/a.html", "$#$");
         f.RunBatch(f.Dir / "site");
         f.Dialogs.NextDirectoryFailure();
-        f.Form->ui->SpeedButton3->click();
+        f.Window->ui->SpeedButton3->click();
         QCOMPARE(f.Dialogs.Errors(), QStringList({QStringLiteral("Unable to create directory.")}));
         QCOMPARE(f.Rows().size(), 1); // nothing was reset
     }
@@ -148,7 +148,7 @@ private slots:
     void ASecondPressDuringABatchIsIgnored() {
         TFormFixture f;
         f.Dir.Write("site/sub/a.html", "$#$");
-        QTimer::singleShot(0, f.Form->ui->SpeedButton3, &QToolButton::click);
+        QTimer::singleShot(0, f.Window->ui->SpeedButton3, &QToolButton::click);
         f.RunBatch(f.Dir / "site");
         QVERIFY(f.Dialogs.Unexpected().isEmpty()); // the chooser was not asked again
         QCOMPARE(f.Rows().size(), 1);
@@ -159,11 +159,11 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             f.Dir.Write("site/d" + std::to_string(i) + "/a.html", "$#$");
         }
-        f.Form->show();
+        f.Window->show();
         f.Dialogs.NextConfirm(TConfirmAnswer::Yes);
-        QTimer::singleShot(0, f.Form.get(), &QWidget::close);
+        QTimer::singleShot(0, f.Window.get(), &QWidget::close);
         f.RunBatch(f.Dir / "site");
-        QVERIFY(!f.Form->isVisible());
+        QVERIFY(!f.Window->isVisible());
         QCOMPARE(ChangedCount, 0); // stopped at the first directory below the start
         QCOMPARE(f.Dialogs.ConfirmTexts().size(), 1);
         QVERIFY(f.Dialogs.Errors().isEmpty());
@@ -174,19 +174,19 @@ private slots:
     void AnInterruptionIsAConfirmedExit() {
         {
             TFormFixture f;
-            f.Form->show();
-            f.Form->InterruptionReceived();
-            QVERIFY(!f.Form->isVisible());
+            f.Window->show();
+            f.Window->Form.InterruptionReceived();
+            QVERIFY(!f.Window->isVisible());
             QVERIFY(f.Dialogs.ConfirmTexts().isEmpty());
         }
         TFormFixture f;
         for (int i = 0; i < 5; ++i) {
             f.Dir.Write("site/d" + std::to_string(i) + "/a.html", "$#$");
         }
-        f.Form->show();
-        QTimer::singleShot(0, f.Form.get(), [&f] { f.Form->InterruptionReceived(); });
+        f.Window->show();
+        QTimer::singleShot(0, f.Window.get(), [&f] { f.Window->Form.InterruptionReceived(); });
         f.RunBatch(f.Dir / "site");
-        QVERIFY(!f.Form->isVisible());
+        QVERIFY(!f.Window->isVisible());
         QCOMPARE(ChangedCount, 0); // stopped at the first directory below the start
         QVERIFY(f.Dialogs.ConfirmTexts().isEmpty());
         QVERIFY(f.Dialogs.Errors().isEmpty());
@@ -207,19 +207,19 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             f.Dir.Write("site/d" + std::to_string(i) + "/a.html", "$#$");
         }
-        f.Form->show();
+        f.Window->show();
         f.SetRule(1, "kept at the signal");
-        f.Dialogs.NextConfirm(TConfirmAnswer::No, [&f] { f.Form->InterruptionReceived(); });
+        f.Dialogs.NextConfirm(TConfirmAnswer::No, [&f] { f.Window->Form.InterruptionReceived(); });
         if (asked == "exit") {
-            f.Form->ui->SpeedButton1->click();
+            f.Window->ui->SpeedButton1->click();
         } else if (asked == "session") {
-            QVERIFY(f.Form->SessionEnds(true));
+            QVERIFY(f.Window->Form.SessionEnds(true));
         } else {
-            QTimer::singleShot(0, f.Form.get(), [&f] { f.Form->ui->SpeedButton1->click(); });
+            QTimer::singleShot(0, f.Window.get(), [&f] { f.Window->ui->SpeedButton1->click(); });
             f.RunBatch(f.Dir / "site");
             QCOMPARE(ChangedCount, 0); // stopped at the first directory below the start
         }
-        QTRY_VERIFY(!f.Form->isVisible());
+        QTRY_VERIFY(!f.Window->isVisible());
         QCOMPARE(f.Dialogs.ClosedConfirms(), 1);
         QCOMPARE(f.Dialogs.ConfirmTexts().size(), 1);
         QVERIFY(f.Dialogs.Errors().isEmpty());
@@ -234,7 +234,7 @@ private slots:
         f.RunBatch(f.Dir / "site");
         const std::string saved = f.Dir / "rows.txt";
         f.Dialogs.NextSaveFileName(saved);
-        f.Form->ui->SpeedButton5->click();
+        f.Window->ui->SpeedButton5->click();
         QCOMPARE(ReadBytes(saved), (f.Dir / "site/a.html") + "\n");
     }
 };

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "settings/Settings.h"
-#include "tests/app/FormFixture.h"
+#include "tests/app/qt/FormFixture.h"
 #include "tests/common/QtTestMain.h"
 
 namespace {
@@ -20,7 +20,7 @@ QStringList KeysInOrder(const std::string& ini) {
     return keys;
 }
 
-QStringList FieldTexts(const TForm1& form) {
+QStringList FieldTexts(const TForm1Window& form) {
     QStringList texts;
     for (const QLineEdit* edit : form.RuleEdits()) {
         texts << edit->text();
@@ -36,8 +36,8 @@ class TSettingsWindowTest : public QObject {
 private slots:
     void WithoutAFileTheDefaultsAndTheFirstExitWritesEveryKey() {
         TFormFixture f;
-        QCOMPARE(FieldTexts(*f.Form), QStringList({"$#$", "", ".html", "$#$", "", "$#$", "", "$#$",
-                                                   "", ".html", ".html", ".html"}));
+        QCOMPARE(FieldTexts(*f.Window), QStringList({"$#$", "", ".html", "$#$", "", "$#$", "",
+                                                     "$#$", "", ".html", ".html", ".html"}));
         const std::string ini = f.Dir / ("config/" + IniFileName);
         f.Destroy();
         QCOMPARE(KeysInOrder(ini),
@@ -51,19 +51,19 @@ private slots:
         f.SetRule(3, "中文.htm");
         f.Destroy();
         f.Create();
-        QCOMPARE(f.Form->ui->Edit1->text(), QString());
-        QCOMPARE(f.Form->ui->Edit3->text(), QStringLiteral("中文.htm"));
+        QCOMPARE(f.Window->ui->Edit1->text(), QString());
+        QCOMPARE(f.Window->ui->Edit3->text(), QStringLiteral("中文.htm"));
     }
 
     void APartialFileGivesDefaultsForTheRest() {
         TFormFixture f(false);
         f.Create();
         const std::string ini = f.Dir / ("config/" + IniFileName);
-        f.Form.reset();
+        f.Window.reset();
         f.Dir.Write("config/" + IniFileName, "[config]\r\nname4=four\r\nname12=\r\n");
         f.Create();
-        QCOMPARE(FieldTexts(*f.Form), QStringList({"$#$", "", ".html", "four", "", "$#$", "", "$#$",
-                                                   "", ".html", ".html", ""}));
+        QCOMPARE(FieldTexts(*f.Window), QStringList({"$#$", "", ".html", "four", "", "$#$", "",
+                                                     "$#$", "", ".html", ".html", ""}));
     }
 
     void ARefusedWriteShowsOneErrorBoxAndShutdownGoesOn() {

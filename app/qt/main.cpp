@@ -5,11 +5,11 @@
 #include <QSocketNotifier>
 #include <QUrl>
 
-#include "about/Unit4.h"
+#include "about/qt/Form2Window.h"
 #include "app/AppTitle.h"
-#include "app/DisplayCheck.h"
-#include "app/ProgramIcon.h"
-#include "app/Unit1.h"
+#include "app/qt/DisplayCheck.h"
+#include "app/qt/Form1Window.h"
+#include "app/qt/ProgramIcon.h"
 #include "platform/Signals.h"
 #include "widgets/Application.h"
 #include "widgets/Dialogs.h"
@@ -39,12 +39,12 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(ProgramIcon());
     TDialogs dialogs;
 
-    auto mainWindow = std::make_unique<TForm1>(dialogs, application);
-    Form1 = mainWindow.get();
-    auto aboutWindow = std::make_unique<TForm2>(mainWindow.get());
-    Form2 = aboutWindow.get();
+    auto mainWindow = std::make_unique<TForm1Window>(dialogs, application);
+    Form1 = &mainWindow->Form;
+    auto aboutWindow = std::make_unique<TForm2Window>(mainWindow.get());
+    Form2 = &aboutWindow->Form;
     aboutWindow->SetLinkOpener([&dialogs](const QUrl& url) { dialogs.OpenUrl(url); });
-    mainWindow->ShowAboutWindow = [&aboutWindow] { aboutWindow->ShowModal(); };
+    mainWindow->Form.SetAboutWindow(Form2);
     QObject::connect(
         &app, &QGuiApplication::commitDataRequest,
         [&mainWindow](QSessionManager& manager) { mainWindow->CommitDataRequest(manager); });
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
             std::make_unique<QSocketNotifier>(InterruptionWakeup(), QSocketNotifier::Read);
         QObject::connect(interruptions.get(), &QSocketNotifier::activated, [&mainWindow] {
             DrainInterruptionWakeup();
-            mainWindow->InterruptionReceived();
+            mainWindow->Form.InterruptionReceived();
         });
     }
 
@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     interruptions.reset(); // a signal during shutdown changes nothing more
 
     // The about window goes first, then the main window, whose destroy handler saves the rules.
+    mainWindow->Form.SetAboutWindow(nullptr);
     aboutWindow.reset();
     Form2 = nullptr;
     mainWindow.reset();

@@ -1,4 +1,4 @@
-#include "widgets/HyperLink.h"
+#include "about/qt/HyperLink.h"
 
 #include <utility>
 
@@ -7,19 +7,18 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "widgets/BoldFont.h"
+#include "widgets/LinkFont.h"
 #include "widgets/UrlOpener.h"
 
 namespace {
 
-const QColor kLinkBlue(0, 0, 255);
-const QColor kLinkRed(255, 0, 0);
-const QColor kLinkFuchsia(255, 0, 255);
+QColor ToQColor(TColour colour) {
+    return QColor(colour.Red, colour.Green, colour.Blue);
+}
 
 } // namespace
 
-TcwHyperLink::TcwHyperLink(QWidget* parent)
-    : QWidget(parent), FNormalColour(kLinkBlue), FTextColour(kLinkBlue), FOpener(DefaultOpener) {
+TcwHyperLink::TcwHyperLink(QWidget* parent) : QWidget(parent), FOpener(DefaultOpener) {
     setFont(DefaultFont());
 }
 
@@ -33,6 +32,14 @@ void TcwHyperLink::SetColor(const QColor& colour) {
     update();
 }
 
+QColor TcwHyperLink::TextColour() const {
+    return ToQColor(FState.TextColour());
+}
+
+QColor TcwHyperLink::NormalColour() const {
+    return ToQColor(FState.NormalColour());
+}
+
 void TcwHyperLink::SetOpener(TOpener opener) {
     FOpener = opener ? std::move(opener) : TOpener(DefaultOpener);
 }
@@ -42,10 +49,7 @@ void TcwHyperLink::DefaultOpener(const QUrl& url) {
 }
 
 QFont TcwHyperLink::DefaultFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    font.setUnderline(true);
-    return BoldFont(font);
+    return LinkFont();
 }
 
 void TcwHyperLink::paintEvent(QPaintEvent* /*event*/) {
@@ -57,36 +61,35 @@ void TcwHyperLink::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), FColor.isValid() ? FColor : palette().color(QPalette::Window));
     painter.setFont(font());
-    painter.setPen(FTextColour);
+    painter.setPen(TextColour());
     painter.drawText(3, 1 + metrics.ascent(), FCaption);
 }
 
 void TcwHyperLink::enterEvent(QEnterEvent* event) {
-    FTextColour = kLinkRed;
+    FState.PointerEntered();
     update();
     QWidget::enterEvent(event);
 }
 
 void TcwHyperLink::leaveEvent(QEvent* event) {
-    FTextColour = FNormalColour;
+    FState.PointerLeft();
     update();
     QWidget::leaveEvent(event);
 }
 
 void TcwHyperLink::hideEvent(QHideEvent* event) {
-    // A window closed under the pointer sends no leave event.
-    FTextColour = FNormalColour;
+    FState.Hidden();
     QWidget::hideEvent(event);
 }
 
 void TcwHyperLink::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    if (FState.Pressed(event->button() == Qt::LeftButton)) {
         // A target that cannot be opened is not reported, and nothing may leave this handler.
         try {
             FOpener(QUrl(FURL));
         } catch (...) {
         }
-        FNormalColour = kLinkFuchsia;
+        update();
     }
     QWidget::mousePressEvent(event);
 }

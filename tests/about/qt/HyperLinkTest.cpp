@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include "about/qt/HyperLink.h"
 #include "tests/common/QtTestMain.h"
 #include "tests/widgets/Pixels.h"
-#include "widgets/HyperLink.h"
 
 namespace {
 

@@ -1,0 +1,9 @@
+#include "about/LinkState.h"
+
+bool TLinkState::Pressed(bool leftButton) {
+    if (!leftButton) {
+        return false;
+    }
+    FNormalColour = clFuchsia;
+    return true;
+}
