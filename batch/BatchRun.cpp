@@ -3,6 +3,7 @@
 #include <new>
 
 #include "batch/BatchErrors.h"
+#include "batch/BatchMatching.h"
 #include "batch/JournalIndex.h"
 #include "batch/JournalSettings.h"
 #include "batch/JournalWriter.h"
@@ -42,11 +43,19 @@ TBatchRun::~TBatchRun() {
 }
 
 void TBatchRun::Begin(const std::string& directory, const TBatchRules& rules) {
+    BeginBatch(directory, rules, false);
+}
+
+void TBatchRun::BeginBatch(const std::string& directory, const TBatchRules& rules,
+                           bool givenFiles) {
     End();
     if (!FOptions.DryRun && FOptions.Journal != nullptr) {
-        FJournal = std::make_unique<TBatchJournal>(
-            *FOptions.Journal, NewBatchIndex(directory, FCodePage.Name(), RuleFieldTexts(rules)),
-            ReadJournalLimits(FOptions.SettingsFile));
+        TBatchIndex index = NewBatchIndex(
+            directory, rules.Matching ? rules.Matching->CodePageName() : FCodePage.Name(),
+            RecordedRulesOf(rules));
+        index.GivenFiles = givenFiles;
+        FJournal = std::make_unique<TBatchJournal>(*FOptions.Journal, std::move(index),
+                                                   ReadJournalLimits(FOptions.SettingsFile));
     }
     FStep.BeginBatch(FJournal.get());
 }
@@ -107,7 +116,7 @@ void TBatchRun::KnownWithoutReading(const std::string& path, TPassOverReason rea
 
 void TBatchRun::FileFound(TDiskScan& scan, const std::string& path, const TBatchRules& rules) {
     StopIfAsked();
-    if (!FStep.TakesPart(path, rules.Filters)) {
+    if (!FStep.TakesPart(path, rules)) {
         return;
     }
     if (FParallel) {
@@ -124,7 +133,19 @@ void TBatchRun::FileFound(TDiskScan& scan, const std::string& path, const TBatch
 }
 
 void TBatchRun::Run(TDiskScan& scan, const std::string& directory, const TBatchRules& rules) {
-    Begin(directory, rules);
+    BeginBatch(directory, rules, false);
+    scan.SetStartDirectory(directory);
+    Walk(scan, rules);
+}
+
+void TBatchRun::RunFiles(TDiskScan& scan, std::vector<std::string> files,
+                         const TBatchRules& rules) {
+    BeginBatch({}, rules, true); // the journal takes an empty directory for the working one
+    scan.SetGivenFiles(std::move(files));
+    Walk(scan, rules);
+}
+
+void TBatchRun::Walk(TDiskScan& scan, const TBatchRules& rules) {
     scan.OnFileFound = [&](TObject*, const std::string& path) { FileFound(scan, path, rules); };
     scan.OnDirFound = [&](TObject*, const std::string& entered) {
         StopIfAsked();
@@ -134,13 +155,13 @@ void TBatchRun::Run(TDiskScan& scan, const std::string& directory, const TBatchR
         KnownWithoutReading(path, TPassOverReason::LinkNotFollowed);
     };
     scan.OnPathTooLong = [&](TObject*, const std::string& path) {
-        if (FStep.TakesPart(path, rules.Filters)) {
+        if (FStep.TakesPart(path, rules)) {
             KnownWithoutReading(path, TPassOverReason::PathTooLong);
         }
     };
     if (FOptions.Jobs > 1) {
         FParallel = std::make_unique<TParallelFiles>(
-            FStep, rules.Pairs, FOptions.Jobs, TParallelFiles::DefaultLimits(FOptions.Jobs),
+            FStep, rules, FOptions.Jobs, TParallelFiles::DefaultLimits(FOptions.Jobs),
             !FOptions.DryRun || FOptions.PassInDryRun,
             [this](TParallelFiles::TPrepared& file) {
                 if (file.Unreadable || file.OutOfMemory) {
@@ -175,7 +196,6 @@ void TBatchRun::Run(TDiskScan& scan, const std::string& directory, const TBatchR
             },
             [this] { return FSink.StopRequested(); });
     }
-    scan.SetStartDirectory(directory);
     try {
         scan.Execute();
         if (FParallel) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "batch/BatchStep.h"
 #include "batch/JournalStore.h"
@@ -72,12 +73,19 @@ public:
     // asks to stop, std::bad_alloc when memory runs out, and what the sink raises; the batch
     // is ended then, recorded as ended early.
     void Run(TDiskScan& scan, const std::string& directory, const TBatchRules& rules);
+    // The same over the files named, in the order given, each handled as if its directory had
+    // been walked and it alone found there (scan reports them); the index names the working
+    // directory, and the journal each file's own directory as where it was reached from.
+    void RunFiles(TDiskScan& scan, std::vector<std::string> files, const TBatchRules& rules);
 
     long long WrittenCount() const { return FWritten; }
     long long PassedOverCount() const { return FPassedOver; }
     long long DamagedCount() const { return FDamaged; }
 
 private:
+    void BeginBatch(const std::string& directory, const TBatchRules& rules, bool givenFiles);
+    // Binds scan's events and runs it (a batch begun), then ends the batch.
+    void Walk(TDiskScan& scan, const TBatchRules& rules);
     void FileFound(TDiskScan& scan, const std::string& path, const TBatchRules& rules);
     void KnownWithoutReading(const std::string& path, TPassOverReason reason);
     void StopIfAsked();

@@ -3,11 +3,14 @@
 #include <exception>
 #include <new>
 
+#include "batch/BatchMatching.h"
 #include "batch/JournalWriter.h"
 #include "platform/Exceptions.h"
 #include "platform/PathText.h"
 #include "platform/SafeWrite.h"
 #include "platform/TempFileReplace.h"
+#include "text/ExtendedPass.h"
+#include "text/RuleErrors.h"
 #include "text/StringList.h"
 
 namespace {
@@ -45,13 +48,16 @@ bool TBatchStep::Matches(std::string_view path, const TFileFilters& filters) {
     return PathMatchesFilters(path, filters) && !IsTemporaryFileName(BaseName(path));
 }
 
-bool TBatchStep::TakesPart(std::string_view path, const TFileFilters& filters) const {
+bool TBatchStep::TakesPart(std::string_view path, const TBatchRules& rules) const {
+    if (rules.Unfiltered) {
+        return !IsTemporaryFileName(BaseName(path));
+    }
     const std::lock_guard<std::mutex> locked(FFiltersLock);
-    if (filters != FFilters) {
-        for (std::size_t i = 0; i < filters.size(); ++i) {
-            FPathFilters[i] = PathSpelling(filters[i], FCodePage);
+    if (rules.Filters != FFilters) {
+        for (std::size_t i = 0; i < rules.Filters.size(); ++i) {
+            FPathFilters[i] = PathSpelling(rules.Filters[i], FCodePage);
         }
-        FFilters = filters;
+        FFilters = rules.Filters;
     }
     return Matches(path, FPathFilters);
 }
@@ -81,6 +87,8 @@ template <class F> TFileReport TBatchStep::Guarded(F&& phase) noexcept {
                 return Report(TFileOutcome::Damaged, ReasonOf(failure.Error()), failure.Message());
             }
             return PassedOver(ReasonOf(failure.Error()), failure.Message());
+        } catch (const EMatchLimit& failure) {
+            return PassedOver(TPassOverReason::MatchLimit, failure.Message());
         } catch (const std::bad_alloc&) {
             return PassedOver(TPassOverReason::OutOfMemory);
         } catch (const std::exception& failure) {
@@ -102,6 +110,21 @@ TFileReport TBatchStep::Rewrite(TStringList& lines, const std::string& path,
         return Report(TFileOutcome::Repeated);
     }
     return Commit(lines, path, rules);
+}
+
+TFileReport TBatchStep::Rewrite(TStringList& lines, const std::string& path,
+                                const TBatchRules& rules) noexcept {
+    const TFileReport prepared = Prepare(lines, path, rules);
+    if (prepared.Outcome != TFileOutcome::Written) {
+        return prepared;
+    }
+    if (!Claim(lines)) {
+        TFileReport repeated = Report(TFileOutcome::Repeated);
+        repeated.Page = prepared.Page;
+        return repeated;
+    }
+    std::vector<TFileReport> reports = CommitAll({{&lines, &path, nullptr, prepared.Page}});
+    return std::move(reports.front());
 }
 
 bool TBatchStep::IsWritten(const TStringList& lines) const {
@@ -135,13 +158,39 @@ bool TBatchStep::Claim(const TFileStamp& file) {
 
 TFileReport TBatchStep::Prepare(TStringList& lines, const std::string& path,
                                 const TReplacePairs& pairs) const noexcept {
-    return Guarded([&] { return PrepareUnguarded(lines, path, pairs); });
+    return Guarded([&] { return PrepareUnguarded(lines, path, pairs, nullptr); });
+}
+
+TFileReport TBatchStep::Prepare(TStringList& lines, const std::string& path,
+                                const TBatchRules& rules) const noexcept {
+    return Guarded(
+        [&] { return PrepareUnguarded(lines, path, rules.Pairs, rules.Matching.get()); });
+}
+
+bool TBatchStep::PassMatching(TStringList& lines, const TBatchMatching& matching,
+                              TFileReport& report) const {
+    const TPageRules& page = matching.For(lines.LoadedText());
+    report.Page = &page;
+    if (!page.Compiled) {
+        // Nothing of it can be matched in its own encoding; a binary file is never written
+        // anyway, and is not worth a report.
+        if (!lines.HeldNul()) {
+            report = PassedOver(TPassOverReason::RulesNotInCodePage, page.Unusable);
+            report.Page = &page;
+        }
+        return false;
+    }
+    TExtendedResult result = ReplaceExtended(lines.LoadedText(), *page.Compiled);
+    if (result.Changed && !(FDryRun && !FPassInDryRun)) {
+        lines.AdoptText(std::move(result.Text));
+    }
+    return result.Changed;
 }
 
 TFileReport TBatchStep::PrepareUnguarded(TStringList& lines, const std::string& path,
-                                         const TReplacePairs& pairs) const {
+                                         const TReplacePairs& pairs,
+                                         const TBatchMatching* matching) const {
     const TFileContent& loaded = lines.Loaded();
-    const bool fromFile = lines.LoadedFromFile();
     switch (loaded.Problem) {
     case TReadProblem::LinkNotFollowed:
         return PassedOver(TPassOverReason::LinkNotFollowed);
@@ -158,13 +207,29 @@ TFileReport TBatchStep::PrepareUnguarded(TStringList& lines, const std::string& 
     if (IsWritten(lines)) {
         return Report(TFileOutcome::Repeated);
     }
-    if (FDryRun && !FPassInDryRun) {
+    // The pass, and what the file is written with.
+    const TPageRules* page = nullptr;
+    if (matching != nullptr) {
+        TFileReport report = Report(TFileOutcome::Unchanged);
+        if (!PassMatching(lines, *matching, report)) {
+            return report;
+        }
+        page = report.Page;
+    } else if (FDryRun && !FPassInDryRun) {
         if (!WouldReplaceInLines(lines, pairs)) {
             return Report(TFileOutcome::Unchanged);
         }
     } else if (!ReplaceInLines(lines, pairs, FCodePage)) {
         return Report(TFileOutcome::Unchanged);
     }
+    TFileReport report = WriteBackVerdict(lines, path);
+    report.Page = page;
+    return report;
+}
+
+TFileReport TBatchStep::WriteBackVerdict(const TStringList& lines, const std::string& path) const {
+    const TFileContent& loaded = lines.Loaded();
+    const bool fromFile = lines.LoadedFromFile();
     // A file that held a NUL byte is never written back: its lines lack what followed it.
     if (lines.HeldNul()) {
         return PassedOver(TPassOverReason::HeldNul);
@@ -234,8 +299,15 @@ TFileReport TBatchStep::WriteOne(const TCommitItem& file, std::string_view text,
 std::vector<TFileReport> TBatchStep::CommitAll(const std::vector<TCommitItem>& files,
                                                const std::function<bool()>& stopBefore) noexcept {
     std::vector<TFileReport> reports(files.size(), Report(TFileOutcome::Written));
+    // Each report keeps the page its file was read in, whatever became of it.
+    const auto withPages = [&] {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            reports[i].Page = files[i].Page;
+        }
+        return std::move(reports);
+    };
     if (FDryRun) {
-        return reports;
+        return withPages();
     }
     try {
         // What each file will hold; the journal's records of those read from a disk first,
@@ -254,8 +326,9 @@ std::vector<TFileReport> TBatchStep::CommitAll(const std::vector<TCommitItem>& f
             }
             texts[i] = files[i].Lines->TextToSave(scratch[i]);
             if (FJournal != nullptr && files[i].Lines->LoadedFromFile()) {
-                requests.push_back(
-                    {files[i].Path, &files[i].Lines->Loaded(), texts[i], files[i].Rules});
+                requests.push_back({files[i].Path, &files[i].Lines->Loaded(), texts[i],
+                                    files[i].Rules,
+                                    files[i].Page ? &files[i].Page->Recorded : nullptr});
                 journalled.push_back(i);
             }
         }
@@ -291,14 +364,15 @@ std::vector<TFileReport> TBatchStep::CommitAll(const std::vector<TCommitItem>& f
             }
         }
     }
-    return reports;
+    return withPages();
 }
 
 TFileReport TBatchStep::Handle(TStringList& lines, const TFoundFile& file,
                                const TBatchRules& rules) {
-    if (!TakesPart(file.Path, rules.Filters)) {
+    if (!TakesPart(file.Path, rules)) {
         return Report(TFileOutcome::NotMatched);
     }
     Load(lines, file);
-    return Rewrite(lines, file.Path, rules.Pairs);
+    return rules.Matching ? Rewrite(lines, file.Path, rules)
+                          : Rewrite(lines, file.Path, rules.Pairs);
 }

@@ -15,13 +15,21 @@
 #include "text/Replace.h"
 
 class TBatchJournal;
+class TBatchMatching;
 class TCodePage;
 class TStringList;
+struct TPageRules;
 
 // The rules of one batch: the pairs applied to every line and the filters a path must hold.
 struct TBatchRules {
     TReplacePairs Pairs;
     TFileFilters Filters;
+    // Every file takes part, whatever its path holds (files named to the command line).
+    bool Unfiltered = false;
+    // The command line's matching modes: where given, they take the place of Pairs (which then
+    // hold their first four pairs, for the journal's rule fields), and the code page each page
+    // is read in is theirs.
+    std::shared_ptr<const TBatchMatching> Matching = nullptr;
 };
 
 // What became of one file the walk reported.
@@ -38,26 +46,31 @@ enum class TFileOutcome {
 
 enum class TPassOverReason {
     None,
-    ReadOnly,        // none of its write bits is set
-    ReadOnlyMount,   // its filesystem is mounted read-only
-    Immutable,       // marked immutable or append-only
-    NoSpace,         // no room on the disk (or in the quota) for the new content
-    TooLarge,        // the new content exceeds the file-size limit
-    Changed,         // changed by someone else since (or while) it was read
-    LinkNotFollowed, // reached through a symbolic link the batch does not follow
-    NotRegular,      // a FIFO, socket or device: never opened
-    TooLargeToRead,  // larger than half the machine's memory: never read
-    PathTooLong,     // its path is longer than the system takes
-    HeldNul,         // binary: its lines lack what followed the NUL byte
-    NotJournalled,   // its former content could not be kept to undo the batch
-    OutOfMemory,     // memory ran out in the pass
-    Failed,          // the pass or the write-back failed otherwise (Message tells how)
+    ReadOnly,           // none of its write bits is set
+    ReadOnlyMount,      // its filesystem is mounted read-only
+    Immutable,          // marked immutable or append-only
+    NoSpace,            // no room on the disk (or in the quota) for the new content
+    TooLarge,           // the new content exceeds the file-size limit
+    Changed,            // changed by someone else since (or while) it was read
+    LinkNotFollowed,    // reached through a symbolic link the batch does not follow
+    NotRegular,         // a FIFO, socket or device: never opened
+    TooLargeToRead,     // larger than half the machine's memory: never read
+    PathTooLong,        // its path is longer than the system takes
+    HeldNul,            // binary: its lines lack what followed the NUL byte
+    NotJournalled,      // its former content could not be kept to undo the batch
+    OutOfMemory,        // memory ran out in the pass
+    RulesNotInCodePage, // a text of the rules has no form in the page's code page (Message)
+    MatchLimit,         // the regular expression library gave up on the page (Message)
+    Failed,             // the pass or the write-back failed otherwise (Message tells how)
 };
 
 struct TFileReport {
     TFileOutcome Outcome = TFileOutcome::NotMatched;
     TPassOverReason Reason = TPassOverReason::None;
     std::string Message;
+    // In the matching modes: the code page the file was read in, and the rules it was passed
+    // with (owned by the batch's rules).
+    const TPageRules* Page = nullptr;
 };
 
 // Where the walk found a file: its full path, and where the scanner can tell, the open
@@ -100,9 +113,10 @@ public:
     // Whether the file takes part in the batch: a filter occurs in its path, and it is not
     // one of the temporary files that writing back makes for a moment.
     static bool Matches(std::string_view path, const TFileFilters& filters);
-    // The same for filters that are text of the batch's code page, looked for in path as the
-    // system spells paths (PathSpelling, PathText.h). Called on the walk's thread.
-    bool TakesPart(std::string_view path, const TFileFilters& filters) const;
+    // The same for the rules of a batch, whose filters are text of the batch's code page, looked
+    // for in path as the system spells paths (PathSpelling, PathText.h); rules that are
+    // unfiltered take every file but those temporary ones. Called on the walk's thread.
+    bool TakesPart(std::string_view path, const TBatchRules& rules) const;
     // Empties lines and loads the file into it. Raises EFOpenError.
     static void Load(TStringList& lines, const TFoundFile& file);
     // The pairs on every line, and the lines saved over the file at path when a search text
@@ -111,6 +125,9 @@ public:
     // batch's own, as its index keeps them, when none are given).
     TFileReport Rewrite(TStringList& lines, const std::string& path, const TReplacePairs& pairs,
                         const TBatchRules* rules = nullptr) noexcept;
+    // The same with the whole rules of a batch: their pairs, or their matching modes.
+    TFileReport Rewrite(TStringList& lines, const std::string& path,
+                        const TBatchRules& rules) noexcept;
 
     // The three steps for one file: Matches, Load and Rewrite. Raises EFOpenError.
     TFileReport Handle(TStringList& lines, const TFoundFile& file, const TBatchRules& rules);
@@ -123,6 +140,9 @@ public:
     // run on several threads at once; none of them raises.
     TFileReport Prepare(TStringList& lines, const std::string& path,
                         const TReplacePairs& pairs) const noexcept;
+    // The same with the whole rules of a batch: their pairs, or their matching modes.
+    TFileReport Prepare(TStringList& lines, const std::string& path,
+                        const TBatchRules& rules) const noexcept;
     bool Claim(const TStringList& lines);
     // The same for the file of that stamp (where the lines are gone already).
     bool Claim(const TFileStamp& file);
@@ -133,6 +153,9 @@ public:
         TStringList* Lines;
         const std::string* Path;
         const TBatchRules* Rules = nullptr;
+        // In the matching modes, what Prepare reported: the journal records its rules, and
+        // the file's report keeps it.
+        const TPageRules* Page = nullptr;
     };
     // stopBefore, asked before each file is written, ends the writing there: that file and
     // those after it are left as they were (Stopped).
@@ -149,7 +172,13 @@ private:
 
     template <class F> static TFileReport Guarded(F&& phase) noexcept;
     TFileReport PrepareUnguarded(TStringList& lines, const std::string& path,
-                                 const TReplacePairs& pairs) const;
+                                 const TReplacePairs& pairs, const TBatchMatching* matching) const;
+    // After a pass that changed the lines: whether the file is to be written back, or why not.
+    TFileReport WriteBackVerdict(const TStringList& lines, const std::string& path) const;
+    // The matching modes' pass over the loaded text into lines; whether it changed anything.
+    // report tells the page read, and why a page is passed over before its pass.
+    bool PassMatching(TStringList& lines, const TBatchMatching& matching,
+                      TFileReport& report) const;
     bool IsWritten(const TStringList& lines) const;
     // After a write that left written where loaded was (a new file where it was put in place
     // of the old one).

@@ -1,9 +1,11 @@
 #include "batch/JournalIndex.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 
+#include "batch/BatchMatching.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -104,22 +106,90 @@ const char* StateName(TBatchIndex::TState state) {
     return "running";
 }
 
-std::string FormatRuleLines(const std::array<std::string, kRuleFieldCount>& rules) {
+namespace {
+
+// The options of the matching modes as the letters of their short options.
+struct TModeLetter {
+    char Letter;
+    bool TMatchOptions::*Option;
+};
+constexpr TModeLetter kModeLetters[] = {
+    {'E', &TMatchOptions::Regex},
+    {'w', &TMatchOptions::WholeWord},
+    {'i', &TMatchOptions::IgnoreCase},
+    {'k', &TMatchOptions::KeepLineEnds},
+};
+
+// The number after prefix in key ("search12" gives 12), 0 for none.
+std::size_t NumberAfter(std::string_view key, std::string_view prefix) {
+    if (!key.starts_with(prefix) || key.size() == prefix.size() || key.size() > prefix.size() + 9 ||
+        key.substr(prefix.size()).find_first_not_of("0123456789") != std::string_view::npos) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::atoll(std::string(key.substr(prefix.size())).c_str()));
+}
+
+// More pairs than any rule set holds: a damaged count is not believed.
+constexpr std::size_t kMostPairs = 1u << 20;
+
+} // namespace
+
+std::string FormatRuleLines(const TRecordedRules& rules) {
     std::string text;
-    for (std::size_t i = 0; i < rules.size(); ++i) {
-        text += "rule" + std::to_string(i + 1) + "=" + Escaped(rules[i]) + "\n";
+    for (std::size_t i = 0; i < rules.Fields.size(); ++i) {
+        text += "rule" + std::to_string(i + 1) + "=" + Escaped(rules.Fields[i]) + "\n";
+    }
+    if (rules.Matching) {
+        std::string letters;
+        for (const TModeLetter& mode : kModeLetters) {
+            if (rules.Matching->Options.*mode.Option) {
+                letters.push_back(mode.Letter);
+            }
+        }
+        text += "modes=" + letters + "\n";
+        text += "pairs=" + std::to_string(rules.Matching->Pairs.size()) + "\n";
+        for (std::size_t k = 0; k < rules.Matching->Pairs.size(); ++k) {
+            const TReplacePair& pair = rules.Matching->Pairs[k];
+            text += "search" + std::to_string(k + 1) + "=" + Escaped(pair.Search) + "\n";
+            text += "replacement" + std::to_string(k + 1) + "=" + Escaped(pair.Replacement) + "\n";
+        }
+    }
+    if (!rules.CodePage.empty()) {
+        text += "rulescodepage=" + Escaped(rules.CodePage) + "\n";
     }
     return text;
 }
 
-std::array<std::string, kRuleFieldCount> ParseRuleLines(std::string_view text) {
-    std::array<std::string, kRuleFieldCount> rules;
+TRecordedRules ParseRuleLines(std::string_view text) {
+    TRecordedRules rules;
+    std::size_t pairs = 0;
     ForEachLine(text, [&](std::string_view key, const std::string& value) {
         std::size_t index = 0;
         if (RuleNumber(key, index)) {
-            rules[index] = value;
+            rules.Fields[index] = value;
+        } else if (key == "modes") {
+            rules.Matching.emplace();
+            for (const TModeLetter& mode : kModeLetters) {
+                rules.Matching->Options.*mode.Option = value.find(mode.Letter) != std::string::npos;
+            }
+        } else if (key == "pairs") {
+            pairs = std::min<std::size_t>(static_cast<std::size_t>(std::atoll(value.c_str())),
+                                          kMostPairs);
+        } else if (key == "rulescodepage") {
+            rules.CodePage = value;
         }
     });
+    if (rules.Matching) {
+        rules.Matching->Pairs.resize(pairs);
+        ForEachLine(text, [&](std::string_view key, const std::string& value) {
+            if (const std::size_t k = NumberAfter(key, "search"); k >= 1 && k <= pairs) {
+                rules.Matching->Pairs[k - 1].Search = value;
+            } else if (const std::size_t r = NumberAfter(key, "replacement");
+                       r >= 1 && r <= pairs) {
+                rules.Matching->Pairs[r - 1].Replacement = value;
+            }
+        });
+    }
     return rules;
 }
 
@@ -131,6 +201,9 @@ std::string FormatIndex(const TBatchIndex& index) {
     line("started", index.Started);
     line("directory", index.Directory);
     line("codepage", index.CodePage);
+    if (index.GivenFiles) {
+        line("given", "files");
+    }
     text += FormatRuleLines(index.Rules);
     line("files", std::to_string(index.Files));
     line("records", std::to_string(index.Records));
@@ -157,6 +230,8 @@ std::optional<TBatchIndex> ParseIndex(std::string_view text) {
             index.Directory = value;
         } else if (key == "codepage") {
             index.CodePage = value;
+        } else if (key == "given") {
+            index.GivenFiles = value == "files";
         } else if (key == "files") {
             index.Files = std::atoll(value.c_str());
         } else if (key == "records") {
@@ -180,7 +255,7 @@ std::optional<TBatchIndex> ParseIndex(std::string_view text) {
 }
 
 TBatchIndex NewBatchIndex(const std::string& directory, std::string codePage,
-                          const std::array<std::string, kRuleFieldCount>& rules) {
+                          TRecordedRules rules) {
     const TUtcNow now = UtcNow();
     char id[96];
     std::snprintf(id, sizeof id, "%s.%06ld-%ld", now.Sortable.c_str(), now.Microseconds,
@@ -190,7 +265,7 @@ TBatchIndex NewBatchIndex(const std::string& directory, std::string codePage,
     index.Started = now.Readable;
     index.Directory = directory;
     index.CodePage = std::move(codePage);
-    index.Rules = rules;
+    index.Rules = std::move(rules);
     return index;
 }
 
@@ -208,4 +283,11 @@ TBatchRules RulesOfFieldTexts(const std::array<std::string, kRuleFieldCount>& te
         RuleText(rules, field) = texts[RuleFieldIndex(field.EditNumber)];
     }
     return rules;
+}
+
+TRecordedRules RecordedRulesOf(const TBatchRules& rules) {
+    if (rules.Matching) {
+        return rules.Matching->BatchRules();
+    }
+    return {RuleFieldTexts(rules), {}, {}};
 }

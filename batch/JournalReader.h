@@ -50,7 +50,7 @@ struct TJournalEntry {
 // recorded along the way, and what could not be read.
 struct TJournalReading {
     std::vector<TJournalEntry> Entries;
-    std::map<std::uint32_t, std::array<std::string, kRuleFieldCount>> RuleSets;
+    std::map<std::uint32_t, TRecordedRules> RuleSets;
     // Records of files that are missing (damaged, or cut off), by number, where their number
     // tells they existed.
     std::vector<std::uint32_t> Missing;

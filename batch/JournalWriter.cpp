@@ -1,5 +1,6 @@
 #include "batch/JournalWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Checksum.h"
@@ -9,22 +10,9 @@
 #include "platform/PathText.h"
 #include "platform/WholeFile.h"
 
-namespace {
-
-bool SameRules(const TBatchRules& a, const TBatchRules& b) {
-    for (const TRuleField& field : kRuleFieldsByRole) {
-        if (RuleText(a, field) != RuleText(b, field)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 TBatchJournal::TBatchJournal(const TJournalStore& store, TBatchIndex index, TJournalLimits limits)
     : FStore(store), FWorkingDirectory(CurrentDirectory()), FIndex(std::move(index)),
-      FLimits(limits), FRules(RulesOfFieldTexts(FIndex.Rules)) {
+      FLimits(limits), FRuleSets{FIndex.Rules} {
     FIndex.Directory = WithoutTrailingSlashes(Absolute(FIndex.Directory));
 }
 
@@ -38,10 +26,11 @@ std::string TBatchJournal::Absolute(const std::string& path) const {
 
 std::uint32_t TBatchJournal::RootLength(const std::string& path) const {
     const std::string prefix = DirectoryPrefix(FIndex.Directory);
-    if (path.starts_with(prefix)) {
+    if (!FIndex.GivenFiles && path.starts_with(prefix)) {
         return static_cast<std::uint32_t>(FIndex.Directory.size());
     }
-    // A file the walk was not given below its root: its own directory is where it began.
+    // A file named to the batch, or one the walk was not given below its root: its own
+    // directory is where it began.
     return static_cast<std::uint32_t>(SplitPath(path).Directory.size());
 }
 
@@ -89,17 +78,24 @@ std::uint32_t TBatchJournal::RecordBefore(const std::vector<TRecordRequest>& fil
     ruleTexts.reserve(files.size());
     std::vector<TJournalAppender::TOutgoing> records;
     const std::uint32_t first = FSequence + 1;
-    const TBatchRules formerRules = FRules;
     const std::uint32_t formerRuleSet = FRuleSet;
-    const std::uint32_t formerRuleSets = FRuleSets;
+    const std::size_t formerRuleSets = FRuleSets.size();
     for (std::size_t i = 0; i < files.size(); ++i) {
         const TRecordRequest& file = files[i];
-        if (file.Rules != nullptr && !SameRules(*file.Rules, FRules)) {
-            FRules = *file.Rules;
-            FRuleSet = ++FRuleSets;
-            const std::string& text =
-                ruleTexts.emplace_back(FormatRuleLines(RuleFieldTexts(FRules)));
-            records.push_back({TRecordType::Rules, FRuleSet, text, {}});
+        TRecordedRules given;
+        const TRecordedRules* rules = file.Recorded;
+        if (rules == nullptr && file.Rules != nullptr) {
+            given = RecordedRulesOf(*file.Rules);
+            rules = &given;
+        }
+        if (rules != nullptr && !(*rules == FRuleSets[FRuleSet])) {
+            const auto known = std::find(FRuleSets.begin(), FRuleSets.end(), *rules);
+            FRuleSet = static_cast<std::uint32_t>(known - FRuleSets.begin());
+            if (known == FRuleSets.end()) {
+                FRuleSets.push_back(*rules);
+                const std::string& text = ruleTexts.emplace_back(FormatRuleLines(*rules));
+                records.push_back({TRecordType::Rules, FRuleSet, text, {}});
+            }
         }
         TBeforeFields before;
         before.Path = Absolute(*file.Path);
@@ -117,9 +113,8 @@ std::uint32_t TBatchJournal::RecordBefore(const std::vector<TRecordRequest>& fil
     }
     if (const TSystemError error = FAppender.Append(records)) {
         why = "cannot write the journal: " + error.Text();
-        FRules = formerRules;
         FRuleSet = formerRuleSet;
-        FRuleSets = formerRuleSets;
+        FRuleSets.resize(formerRuleSets);
         return 0;
     }
     FSequence += static_cast<std::uint32_t>(files.size());

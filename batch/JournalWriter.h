@@ -39,6 +39,8 @@ public:
         const TFileContent* Loaded;
         std::string_view NewContent;
         const TBatchRules* Rules = nullptr;
+        // The rules as recorded, where the caller has them so (they take Rules' place).
+        const TRecordedRules* Recorded = nullptr;
     };
     // Before the files are written back: appends their records in one write and answers the
     // first one's number, the others following it in order. 0 when they could not be made
@@ -75,10 +77,10 @@ private:
     std::mutex FLock; // opening, the rule sets and the numbering
     TJournalAppender FAppender;
     std::uint32_t FSequence = 0;
-    // The rules of the files recorded last, and their rule set's number (0: the index's).
-    TBatchRules FRules;
+    // Every rule set recorded so far, by number (0: the index's), and the number of those of
+    // the files recorded last. A set met again is named by its number, not recorded again.
+    std::vector<TRecordedRules> FRuleSets;
     std::uint32_t FRuleSet = 0;
-    std::uint32_t FRuleSets = 0;
     std::string FRootPath;
     TFileStamp FRootIdentity;
     std::mutex FCountLock;

@@ -21,10 +21,10 @@ constexpr std::size_t kHandlesKept = 64;
 
 } // namespace
 
-TParallelFiles::TParallelFiles(TBatchStep& step, const TReplacePairs& pairs, unsigned jobs,
+TParallelFiles::TParallelFiles(TBatchStep& step, const TBatchRules& rules, unsigned jobs,
                                TLimits limits, bool keepWritten, TDecide decide, TPublish publish,
                                TStopRequested stopRequested)
-    : FStep(step), FPairs(pairs), FLimits(limits), FKeepWritten(keepWritten),
+    : FStep(step), FRules(rules), FLimits(limits), FKeepWritten(keepWritten),
       FDecide(std::move(decide)), FPublish(std::move(publish)),
       FStopRequested(std::move(stopRequested)) {
     // In a process with several threads, every growth of the table of open files waits for the
@@ -178,7 +178,7 @@ void TParallelFiles::Prepare(TSlot& slot, TRun& run, bool walking, bool alone) {
             return;
         }
         result.Stamp = result.Lines->Loaded().Stamp;
-        result.Report = FStep.Prepare(*result.Lines, slot.File.Path, FPairs);
+        result.Report = FStep.Prepare(*result.Lines, slot.File.Path, FRules);
     } catch (const EFOpenError& failure) {
         result.Unreadable = true;
         result.Reason = failure.Reason();
@@ -202,8 +202,9 @@ bool TParallelFiles::DecideAlone(TSlot& slot, TRun& run) {
         return false;
     }
     if (file.Commit && file.Lines) {
-        std::vector<TFileReport> reports = FStep.CommitAll(
-            {{file.Lines.get(), &file.Path}}, [this] { return FStopRequested() != 0; });
+        std::vector<TFileReport> reports =
+            FStep.CommitAll({{file.Lines.get(), &file.Path, nullptr, file.Report.Page}},
+                            [this] { return FStopRequested() != 0; });
         if (reports[0].Outcome == TFileOutcome::Stopped) {
             file.Interrupted = FStopRequested();
         }
@@ -223,7 +224,8 @@ void TParallelFiles::WriteRun(TRun& run) {
     std::vector<TPrepared*> files;
     for (TSlot& slot : run.Slots) {
         if (slot.Result.Commit && slot.Result.Lines) {
-            items.push_back({slot.Result.Lines.get(), &slot.Result.Path});
+            items.push_back(
+                {slot.Result.Lines.get(), &slot.Result.Path, nullptr, slot.Result.Report.Page});
             files.push_back(&slot.Result);
         }
     }

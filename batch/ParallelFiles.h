@@ -75,7 +75,7 @@ public:
     using TStopRequested = std::function<int()>;
 
     // keepWritten: a file to be written back (or, in a dry run, shown) keeps its lines.
-    TParallelFiles(TBatchStep& step, const TReplacePairs& pairs, unsigned jobs, TLimits limits,
+    TParallelFiles(TBatchStep& step, const TBatchRules& rules, unsigned jobs, TLimits limits,
                    bool keepWritten, TDecide decide, TPublish publish,
                    TStopRequested stopRequested);
     // Stops the workers; a file being written is written whole first.
@@ -146,7 +146,7 @@ private:
     static void WrittenIn(const TRun& run, std::size_t from, std::vector<std::string>& paths);
 
     TBatchStep& FStep;
-    const TReplacePairs& FPairs;
+    const TBatchRules& FRules;
     const TLimits FLimits;
     const bool FKeepWritten;
     const TDecide FDecide;

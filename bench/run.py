@@ -28,6 +28,16 @@ GENERATOR = os.path.join(HERE, "gentree.py")
 SEARCH = None
 NO_MATCH_FILTER = ".zeroraz-bench-matches-nothing"
 NO_MATCH_NAME = "zeroraz-cli, filter matching nothing"
+# The matching modes, each doing the default rules' work with one pair, against that one pair
+# as a plain batch; and a regular expression (one that finds the same pages) against sd's.
+ONE_PAIR_NAME = "zeroraz-cli -p, one pair"
+REGEX = r"\$#+\$"
+MATCHING_TARGETS = {
+    "zeroraz-cli -E, literal": 1.3,
+    "zeroraz-cli -i": 1.2,
+    "zeroraz-cli --code-page auto": 1.2,
+}
+SD_REGEX_NAMES = ("find | sd, regex", "rg | xargs -r sd, regex")
 WINDOW_NAME = "window batch (offscreen)"
 # The most bytes of pages zeroraz-cli holds read ahead on several threads (cli/ParallelFiles).
 READ_AHEAD_MIB = 64
@@ -90,6 +100,11 @@ def sed_removal():
     return "s/%s//g" % re.sub(r"([][\\/.*^$])", r"\\\1", SEARCH)
 
 
+def regex_literal():
+    """SEARCH as a regular expression that matches it alone (its metacharacters escaped)."""
+    return re.sub(r"([][\\.*^$+?(){}|])", r"\\\1", SEARCH)
+
+
 def tree_contenders(cli, window, tree, sd_runs, rpl_runs, window_runs):
     """The contenders on a tree; a run count of 0 leaves that one out."""
     quoted = "'" + tree.replace("'", "'\\''") + "'"
@@ -115,6 +130,15 @@ def tree_contenders(cli, window, tree, sd_runs, rpl_runs, window_runs):
                   % (shlex.quote(SEARCH), quoted, shlex.quote(SEARCH)), shell=True,
                   needs="rg"),
         Contender("find -type f", ["find", tree, "-type", "f"]),
+        Contender(ONE_PAIR_NAME, [cli, "-p", SEARCH, "", tree]),
+        Contender("zeroraz-cli -E, literal", [cli, "-E", "-p", regex_literal(), "", tree]),
+        Contender("zeroraz-cli -i", [cli, "-i", "-p", SEARCH, "", tree]),
+        Contender("zeroraz-cli --code-page auto",
+                  [cli, "--code-page", "auto", "-p", SEARCH, "", tree]),
+        Contender("zeroraz-cli -E, regex", [cli, "-E", "-p", REGEX, "", tree]),
+        Contender("rg | xargs -r sd, regex",
+                  "rg -l0 -g '*.html*' -e %s %s | xargs -0 -r sd %s ''"
+                  % (shlex.quote(REGEX), quoted, shlex.quote(REGEX)), shell=True, needs="rg"),
     ]
     if window:
         contenders.append(Contender(WINDOW_NAME, [window, tree], reports_time=True,
@@ -122,6 +146,9 @@ def tree_contenders(cli, window, tree, sd_runs, rpl_runs, window_runs):
     if sd_runs:
         contenders.append(Contender("find | sd", "%s -exec sd -s %s '' {} +"
                                     % (found, shlex.quote(SEARCH)),
+                                    shell=True, needs="sd", runs=sd_runs))
+        contenders.append(Contender("find | sd, regex", "%s -exec sd %s '' {} +"
+                                    % (found, shlex.quote(REGEX)),
                                     shell=True, needs="sd", runs=sd_runs))
     if rpl_runs:
         contenders.append(Contender("find | rpl", "%s -exec rpl -q -F %s '' {} + >/dev/null"
@@ -479,6 +506,13 @@ def target_of(w, name, median, peak, by_pages):
     if name in ("find | sd", "find | rpl", "rg | xargs -r sd -s") and cli:
         v = cli / median
         return "zeroraz-cli faster: %.3f × this %s" % (v, check(v < 1))
+    if name in MATCHING_TARGETS and t(ONE_PAIR_NAME):
+        v = median / t(ONE_PAIR_NAME)
+        limit = MATCHING_TARGETS[name]
+        return "≤ %s × %s: %.2f %s" % (limit, ONE_PAIR_NAME, v, check(v <= limit))
+    if name in SD_REGEX_NAMES and t("zeroraz-cli -E, regex"):
+        v = t("zeroraz-cli -E, regex") / median
+        return "zeroraz-cli -E faster: %.3f × this %s" % (v, check(v < 1))
     if name.startswith("rg -lF") and t("zeroraz-cli -n"):
         return within("zeroraz-cli -n", t("zeroraz-cli -n") / median, 0.9)
     if name.startswith("grep -rlF") and t("zeroraz-cli -n"):

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "batch/BatchErrors.h"
+#include "batch/BatchMatching.h"
 #include "cli/PassOverText.h"
 #include "cli/ShellQuote.h"
 #include "cli/UnifiedDiff.h"
@@ -47,7 +48,10 @@ TBatchRunOptions RunOptions(const TCliBatch::TOptions& options) {
 TCliBatch::TCliBatch(TOptions options, const TCodePage& codePage)
     : FOptions(std::move(options)), FCodePage(codePage),
       FRun(codePage, RunOptions(FOptions), *this), FProgress(FOptions.Progress),
-      FOutputOnTerminal(FOptions.Progress != nullptr && IsTerminal(FOptions.Output)) {}
+      FOutputOnTerminal(FOptions.Progress != nullptr && IsTerminal(FOptions.Output)) {
+    FScan.SetExcludes(FOptions.Excludes);
+    FScan.SetEnterHidden(FOptions.Hidden);
+}
 
 int TCliBatch::StopRequested() {
     return Interruption();
@@ -58,8 +62,16 @@ void TCliBatch::DirectoryEntered(const std::string& directory) {
 }
 
 void TCliBatch::Run(const std::string& directory) {
+    Ended([&] { FRun.Run(FScan, directory, FOptions.Rules); });
+}
+
+void TCliBatch::RunFiles(std::vector<std::string> files) {
+    Ended([&] { FRun.RunFiles(FScan, std::move(files), FOptions.NamedRules); });
+}
+
+template <class F> void TCliBatch::Ended(F&& run) {
     try {
-        FRun.Run(FScan, directory, FOptions.Rules);
+        run();
     } catch (const EFOpenError& unreadable) {
         // A file that cannot be read ends the batch, as it ends the window's.
         FProgress.End();
@@ -97,7 +109,7 @@ void TCliBatch::FileDone(const std::string& path, const TFileReport& report,
     switch (report.Outcome) {
     case TFileOutcome::Written:
         if (FOptions.Diff) {
-            ShowDiff(path, lines);
+            ShowDiff(path, lines, report.Page != nullptr ? *report.Page->CodePage : FCodePage);
         } else {
             List(path);
         }
@@ -177,13 +189,14 @@ EBatchEnded TCliBatch::ListingFailure(int error) const {
     return EBatchEnded("cannot list " + what + "on standard output: " + std::strerror(error));
 }
 
-void TCliBatch::ShowDiff(const std::string& path, const TStringList& lines) {
+void TCliBatch::ShowDiff(const std::string& path, const TStringList& lines,
+                         const TCodePage& readIn) {
     const TCodePage* terminal = FOptions.Terminal;
-    const bool convert = terminal != nullptr && terminal->Name() != FCodePage.Name();
+    const bool convert = terminal != nullptr && terminal->Name() != readIn.Name();
     const std::string diff = UnifiedDiff(
         PatchPath(path, CurrentDirectory(), false), lines.LoadedText(), lines.Text(),
         [&](std::string_view line) {
-            return convert ? terminal->FromUtf8(FCodePage.ToUtf8(line)) : std::string(line);
+            return convert ? terminal->FromUtf8(readIn.ToUtf8(line)) : std::string(line);
         },
         FOptions.Colour);
     FProgress.Hide();

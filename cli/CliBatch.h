@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "batch/BatchRun.h"
 #include "batch/JournalStore.h"
@@ -18,7 +20,12 @@ class TStringList;
 class TCliBatch : private TBatchSink {
 public:
     struct TOptions {
+        // The rules of the directories walked, and of the files named.
         TBatchRules Rules;
+        TBatchRules NamedRules;
+        // What the walks leave out, and whether they enter dot directories.
+        std::shared_ptr<const TPathGlobs> Excludes;
+        bool Hidden = false;
         bool DryRun = false;
         // No report of each file passed over; the count still tells.
         bool Quiet = false;
@@ -50,11 +57,16 @@ public:
     // EInterrupted when a signal asked for the end (between two files), and std::bad_alloc
     // when memory ran out.
     void Run(const std::string& directory);
+    // The files named, as one batch: each handled as if its directory had been walked and it
+    // alone found. Raises as Run does.
+    void RunFiles(std::vector<std::string> files);
 
     // The closing line: "12 files written back, 3 passed over" (in a dry run: "would be").
     std::string Summary() const;
 
 private:
+    // Runs a batch through run, with what ends it told as Run tells it.
+    template <class F> void Ended(F&& run);
     void DirectoryEntered(const std::string& directory) override;
     void FileDone(const std::string& path, const TFileReport& report,
                   const TStringList& lines) override;
@@ -66,7 +78,8 @@ private:
     // may not have.
     bool Flushed();
     EBatchEnded ListingFailure(int error) const;
-    void ShowDiff(const std::string& path, const TStringList& lines);
+    // The change of the file at path, its lines converted from the code page it was read in.
+    void ShowDiff(const std::string& path, const TStringList& lines, const TCodePage& readIn);
     // A line on Reports, with the progress line out of its way.
     void Report(const std::string& line);
     void ReportPassedOver(const TFileReport& report, const std::string& path);

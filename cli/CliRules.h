@@ -1,13 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "batch/BatchStep.h"
+#include "cli/CommandLine.h"
 #include "settings/RuleFields.h"
 #include "text/Filter.h"
 #include "text/Replace.h"
+
+class TCodePage;
+class TInputFiles;
 
 // The settings file of the window program zeroraz. The command line takes the rules the
 // window saved there, under the window's name and not its own; it never writes the file.
@@ -18,19 +22,42 @@ inline constexpr const char* kWindowIniFileName = "zeroraz.ini";
 // the window's default.
 TRuleFieldTexts SavedRules(const std::string& iniFileName);
 
-// The rules of a run: those given on the command line; when none of a kind are given, the
-// saved ones. Of a kind given only in part, the rest stay empty and so never match.
-TReplacePairs PairsOrSaved(const std::vector<std::pair<std::string, std::string>>& given,
-                           const TRuleFields& saved);
-TFileFilters FiltersOrSaved(const std::vector<std::string>& given, const TRuleFields& saved);
+// The pairs given on the command line (-p, --pair-files, --pairs-from) in the order given.
+// Raises EUsage for a file of pairs that cannot be read or is not text.
+std::vector<TReplacePair> GivenPairs(const std::vector<TCommandLine::TPairSource>& sources,
+                                     TInputFiles& input);
 
-// Whether a run with these rules given takes any from kWindowIniFileName.
-bool TakesSavedRules(const std::vector<std::pair<std::string, std::string>>& givenPairs,
-                     const std::vector<std::string>& givenFilters);
+// Which saved rules a run takes from kWindowIniFileName: the pairs when none are given, the
+// filters when none are given and a directory is walked (a file named is never filtered by
+// the saved filters).
+struct TSavedRulesTaken {
+    bool Pairs = false;
+    bool Filters = false;
+    bool Any() const { return Pairs || Filters; }
+};
+TSavedRulesTaken SavedRulesTaken(const TCommandLine& line, bool pairsGiven);
 
-// The rules of a run, with those saved in kWindowIniFileName read only when needed.
-TBatchRules RulesOfRun(const std::vector<std::pair<std::string, std::string>>& givenPairs,
-                       const std::vector<std::string>& givenFilters);
+// The rules of a run as the batches take them: those of the directory walks, and those of the
+// files named (filtered only by the filters given).
+struct TRunRules {
+    TBatchRules Walked;
+    TBatchRules Named;
+    // The code page of the pages (a code page chosen page by page: the terminal's, unused).
+    std::shared_ptr<const TCodePage> CodePage;
+};
+
+// The rules of a run: pairs (given, else the saved ones), filters (given, else the saved
+// ones), the given texts in the terminal's code page and the saved ones in the locale's, as
+// --code-page and the matching options ask: converted into a named code page, else into the
+// locale's; for the code page chosen page by page, into UTF-8 and the fallback;
+// compiled once per code page where the matching modes are needed (any of -E, -w, -i,
+// --keep-line-ends, more than four pairs, a search text of several lines, or the choice by
+// page). Raises EUsage: a text that is not the terminal's, or that a named code page cannot
+// hold; a code page unknown; a pair that cannot be used (its number counts the pairs given,
+// or the saved ones; the message names the text at fault).
+TRunRules RulesOfRun(const TCommandLine& line, std::vector<TReplacePair> pairs,
+                     const TRuleFields& saved, const TSavedRulesTaken& taken,
+                     const TCodePage& terminal, const TCodePage& locale);
 
 // Where kWindowIniFileName lies, as a user would read it: under the home directory as "~/...".
 std::string SavedRulesFileShown();

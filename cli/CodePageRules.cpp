@@ -1,13 +1,15 @@
 #include "cli/CodePageRules.h"
 
 #include "cli/CliErrors.h"
-#include "cli/CliRules.h"
 #include "cli/ShellQuote.h"
 #include "platform/CodePage.h"
 
 namespace {
 
-std::string Converted(const std::string& text, const TCodePage& from, const TCodePage& to) {
+// text in to's encoding, nothing where to cannot hold it whole. Raises EUsage where text is
+// not text of from.
+std::optional<std::string> Converted(const std::string& text, const TCodePage& from,
+                                     const TCodePage& to) {
     if (text.empty()) {
         return text;
     }
@@ -18,10 +20,19 @@ std::string Converted(const std::string& text, const TCodePage& from, const TCod
     }
     std::string converted = to.FromUtf8(utf8);
     if (to.ToUtf8(converted) != utf8) {
+        return std::nullopt;
+    }
+    return converted;
+}
+
+std::string ConvertedOrRefused(const std::string& text, const TCodePage& from,
+                               const TCodePage& to) {
+    std::optional<std::string> converted = Converted(text, from, to);
+    if (!converted) {
         throw EUsage("the code page " + to.Name() + " cannot hold every character of " +
                      ShellEscaped(text));
     }
-    return converted;
+    return std::move(*converted);
 }
 
 } // namespace
@@ -39,49 +50,51 @@ std::shared_ptr<const TCodePage> CodePageOption(const std::string& name) {
     return TCodePage::Named(name);
 }
 
-namespace {
-
-TReplacePairs PairsInCodePage(const TReplacePairs& pairs, const TCodePage& from,
-                              const TCodePage& to) {
-    TReplacePairs converted;
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        converted[i] = {Converted(pairs[i].Search, from, to),
-                        Converted(pairs[i].Replacement, from, to)};
+std::optional<std::string> ByPageFallback(const std::string& option) {
+    if (option == "auto") {
+        return "GB18030";
     }
-    return converted;
-}
-
-TFileFilters FiltersInCodePage(const TFileFilters& filters, const TCodePage& from,
-                               const TCodePage& to) {
-    TFileFilters converted;
-    for (std::size_t i = 0; i < filters.size(); ++i) {
-        converted[i] = Converted(filters[i], from, to);
+    if (option.starts_with("auto:")) {
+        return option.substr(5);
     }
-    return converted;
+    return std::nullopt;
 }
-
-} // namespace
 
 TBatchRules RulesInCodePage(const TBatchRules& rules, const TCodePage& from, const TCodePage& to) {
-    TBatchRules converted;
-    converted.Pairs = PairsInCodePage(rules.Pairs, from, to);
-    converted.Filters = FiltersInCodePage(rules.Filters, from, to);
+    TBatchRules converted = rules;
+    for (std::size_t i = 0; i < rules.Pairs.size(); ++i) {
+        converted.Pairs[i] = {ConvertedOrRefused(rules.Pairs[i].Search, from, to),
+                              ConvertedOrRefused(rules.Pairs[i].Replacement, from, to)};
+    }
+    for (std::size_t i = 0; i < rules.Filters.size(); ++i) {
+        converted.Filters[i] = ConvertedOrRefused(rules.Filters[i], from, to);
+    }
     return converted;
 }
 
-TBatchRules RulesOfRunIn(const std::vector<std::pair<std::string, std::string>>& givenPairs,
-                         const std::vector<std::string>& givenFilters, const TCodePage& typed,
-                         const TCodePage& run, bool named) {
-    TBatchRules rules = RulesOfRun(givenPairs, givenFilters);
-    const TCodePage& saved = TCodePage::FromLocale();
-    const bool convertGiven = named || typed.Name() != run.Name();
-    // Pairs first, then filters, as a message about a text that will not convert names the
-    // first such text.
-    if (givenPairs.empty() ? named : convertGiven) {
-        rules.Pairs = PairsInCodePage(rules.Pairs, givenPairs.empty() ? saved : typed, run);
+std::vector<TReplacePair> PairsInCodePage(const std::vector<TReplacePair>& pairs,
+                                          const TCodePage& from, const TCodePage& to) {
+    std::vector<TReplacePair> converted;
+    for (const TReplacePair& pair : pairs) {
+        converted.push_back({ConvertedOrRefused(pair.Search, from, to),
+                             ConvertedOrRefused(pair.Replacement, from, to)});
     }
-    if (givenFilters.empty() ? named : convertGiven) {
-        rules.Filters = FiltersInCodePage(rules.Filters, givenFilters.empty() ? saved : typed, run);
+    return converted;
+}
+
+std::optional<std::vector<TReplacePair>> PairsForPages(const std::vector<TReplacePair>& pairs,
+                                                       const TCodePage& from, const TCodePage& to,
+                                                       std::string& unusable) {
+    std::vector<TReplacePair> converted;
+    for (const TReplacePair& pair : pairs) {
+        std::optional<std::string> search = Converted(pair.Search, from, to);
+        std::optional<std::string> replacement = Converted(pair.Replacement, from, to);
+        if (!search || !replacement) {
+            unusable = "read as " + to.Name() + ", which cannot hold every character of " +
+                       ShellEscaped(search ? pair.Replacement : pair.Search);
+            return std::nullopt;
+        }
+        converted.push_back({std::move(*search), std::move(*replacement)});
     }
-    return rules;
+    return converted;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "batch/BatchStep.h"
@@ -14,14 +14,19 @@ class TCodePage;
 // for (only UTF-8 and the GB2312 family are), since matching there could cut characters.
 std::shared_ptr<const TCodePage> CodePageOption(const std::string& name);
 
+// For "--code-page auto" and "auto:NAME" (the code page chosen page by page), the fallback
+// code page's name (GB18030 unless named); nothing for any other name.
+std::optional<std::string> ByPageFallback(const std::string& option);
+
 // The rules with every text converted from the code page from (the terminal's) into to.
 // Raises EUsage naming a text that is not text of from, or that to cannot hold whole.
 TBatchRules RulesInCodePage(const TBatchRules& rules, const TCodePage& from, const TCodePage& to);
+std::vector<TReplacePair> PairsInCodePage(const std::vector<TReplacePair>& pairs,
+                                          const TCodePage& from, const TCodePage& to);
 
-// The rules of a run (RulesOfRun, CliRules.h) in the code page run: the texts given on the
-// command line are in typed (the terminal's), the saved ones in the locale's; each kind is
-// converted into run where named (--code-page was given) or where its code page is another.
-// Raises EUsage as RulesInCodePage does.
-TBatchRules RulesOfRunIn(const std::vector<std::pair<std::string, std::string>>& givenPairs,
-                         const std::vector<std::string>& givenFilters, const TCodePage& typed,
-                         const TCodePage& run, bool named);
+// The same for the pages of a code page chosen page by page: nothing where to cannot hold a
+// text whole, and unusable then says so (for the report of each page passed over). Raises
+// EUsage naming a text that is not text of from.
+std::optional<std::vector<TReplacePair>> PairsForPages(const std::vector<TReplacePair>& pairs,
+                                                       const TCodePage& from, const TCodePage& to,
+                                                       std::string& unusable);

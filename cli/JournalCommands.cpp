@@ -8,6 +8,7 @@
 #include "batch/JournalStore.h"
 #include "batch/Undo.h"
 #include "cli/CliErrors.h"
+#include "cli/RulesShown.h"
 #include "cli/ShellQuote.h"
 #include "platform/Signals.h"
 #include "platform/Terminal.h"
@@ -119,7 +120,9 @@ int ShowHistory(std::FILE* out, std::FILE* reports) {
             } else {
                 line += ShellEscapedText(index.Started) + "  " + FilesOf(*store, index) + "  " +
                         ShellEscapedText(StateOf(*store, index)) + "  " +
-                        ShellEscaped(index.Directory) + "\n";
+                        (index.GivenFiles ? "files named in " + ShellEscaped(index.Directory)
+                                          : ShellEscaped(index.Directory)) +
+                        "\n    " + RulesShown(index, TerminalCodePage()) + "\n";
             }
             WriteText(out, line);
         }

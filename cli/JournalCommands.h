@@ -7,7 +7,8 @@
 
 // --history: every journalled batch, newest first, a line each on out: its name, when it
 // began, how many files it wrote, its state (complete, interrupted, running, undone) and
-// its directory. Answers the exit status: 1 when out could not take the list (said on errors).
+// its directory (for the files named to it, where it ran); below it, indented, its rules
+// (RulesShown.h). Answers the exit status: 1 when out could not take the list (said on errors).
 int ShowHistory(std::FILE* out, std::FILE* errors);
 
 // --undo [BATCH]: takes back batch (the newest when empty). Each file put back is listed on

@@ -28,6 +28,10 @@ std::string PassOverText(const TFileReport& report) {
         return "not journalled";
     case TPassOverReason::OutOfMemory:
         return "out of memory";
+    case TPassOverReason::RulesNotInCodePage:
+        return report.Message;
+    case TPassOverReason::MatchLimit:
+        return report.Message;
     case TPassOverReason::Failed:
         return report.Message.empty() ? "failed" : "failed: " + report.Message;
     case TPassOverReason::None:

@@ -1,5 +1,8 @@
 #include "platform/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 std::size_t Utf8SequenceLength(unsigned char lead) {
     if (lead < 0x80) {
         return 1;
@@ -70,4 +73,35 @@ std::size_t SkipUtf8(std::string_view text) {
     char32_t cp;
     const std::size_t n = DecodeUtf8(text, cp);
     return n == 0 ? 1 : n;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        // Runs of ASCII, most of a page, eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080ULL) != 0) {
+                break;
+            }
+            p += 8;
+        }
+        if (p == end) {
+            break;
+        }
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            ++p;
+            continue;
+        }
+        char32_t cp;
+        const std::size_t n =
+            DecodeUtf8(std::string_view(p, static_cast<std::size_t>(end - p)), cp);
+        if (n == 0) {
+            return false;
+        }
+        p += n;
+    }
+    return true;
 }

@@ -17,3 +17,6 @@ std::size_t EncodeUtf8(char32_t cp, char* out);
 
 // Bytes to pass over a character at the start of text that is of no use (at least one).
 std::size_t SkipUtf8(std::string_view text);
+
+// Whether the whole of text is well-formed UTF-8 (as DecodeUtf8 reads it; plain ASCII is).
+bool IsValidUtf8(std::string_view text);

@@ -6,12 +6,14 @@
 
 #include "platform/Directories.h"
 #include "platform/DirectoryReader.h"
+#include "platform/Exceptions.h"
 #include "platform/FileAccess.h"
 #include "platform/FileHandle.h"
 #include "platform/FixedDrives.h"
 #include "platform/FollowLink.h"
 #include "platform/PathText.h"
 #include "platform/PseudoFilesystems.h"
+#include "platform/SystemError.h"
 
 // The state of one walk; every Execute has its own, so nothing a handler starts can
 // disturb a walk in progress.
@@ -21,6 +23,8 @@ struct TDiskScan::TWalk {
     std::set<std::pair<std::uint64_t, std::uint64_t>> Entered;
     // While a drive is walked: the device the walk does not leave.
     std::optional<std::uint64_t> Device;
+    // Bytes of a path that lie before its part relative to where the walk began.
+    std::size_t RootPrefix = 0;
 };
 
 namespace {
@@ -67,10 +71,14 @@ const std::string kNoName;
 bool TDiskScan::Execute() {
     TWalk walk;
     const std::string start = FStartDirectory;
-    if (start.empty()) {
+    if (FGivenFiles) {
+        const std::shared_ptr<const std::vector<std::string>> given = FGivenFiles;
+        ReportGivenFiles(*given);
+    } else if (start.empty()) {
         ScanFixedDrives(walk);
     } else {
         // The start is the user's own choice: a link there is followed.
+        walk.RootPrefix = DirectoryPrefix(start).size();
         ScanDirectory(walk, start, OpenDirectory(start));
     }
     if (OnScanFinish) {
@@ -107,6 +115,7 @@ void TDiskScan::ScanFixedDrives(TWalk& walk) {
             continue;
         }
         walk.Device = info.Stamp.Device;
+        walk.RootPrefix = DirectoryPrefix(root).size();
         ScanDirectory(walk, root, std::move(drive));
     }
     walk.Device.reset();
@@ -172,13 +181,17 @@ void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, TFileHa
                 link.reset();
             }
         }
-        if (isDirectory && entry.Name.front() == '.') {
+        if (isDirectory && entry.Name.front() == '.' && !FEnterHidden) {
             continue;
         }
         if (!isDirectory && !OnFileFound) {
             continue;
         }
         path.assign(prefix).append(entry.Name);
+        if (FExcludes &&
+            FExcludes->Excluded(std::string_view(path).substr(walk.RootPrefix), isDirectory)) {
+            continue;
+        }
         if (path.size() > longest) {
             // Longer than any path the system takes: passed over, never the end of the walk.
             if (OnPathTooLong) {
@@ -197,5 +210,71 @@ void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, TFileHa
                              self.Stamp.Device, sub)) {
             ScanDirectory(walk, path, std::move(sub));
         }
+    }
+}
+
+void TDiskScan::ReportGivenFiles(const std::vector<std::string>& paths) {
+    const std::size_t longest = LongestPath();
+    std::string directory;
+    bool opened = false;
+    TFileHandle listed;
+    TSystemError openFailure;
+    std::shared_ptr<const TFileHandle> handle;
+    std::string name;
+    for (const std::string& path : paths) {
+        if (FExcludes) {
+            std::string_view relative = path;
+            while (relative.starts_with("./")) {
+                relative.remove_prefix(2);
+            }
+            while (relative.starts_with('/')) {
+                relative.remove_prefix(1);
+            }
+            if (FExcludes->ExcludedWithParents(relative)) {
+                continue;
+            }
+        }
+        const TPathParts parts = SplitPath(path);
+        // A bare name lies in the working directory.
+        const std::string_view in = parts.Directory.empty() && !path.starts_with('/')
+                                        ? std::string_view(".")
+                                        : parts.Directory;
+        if (!opened || in != directory) {
+            directory = in;
+            opened = true;
+            handle.reset();
+            // The user's own choice, as a start directory is: a link there is followed.
+            listed = OpenDirectory(directory);
+            openFailure = listed.Valid() ? TSystemError{} : LastError();
+            DoDirFound(directory);
+            if (ProcessMessages) {
+                ProcessMessages();
+            }
+        }
+        if (path.size() > longest) {
+            if (OnPathTooLong) {
+                OnPathTooLong(this, path);
+            }
+            continue;
+        }
+        if (!listed.Valid()) {
+            throw EFOpenError(path, openFailure.Text(), openFailure);
+        }
+        if (!OnFileFound) {
+            continue;
+        }
+        name.assign(parts.Name);
+        // What the name is, not followed: a link is judged when the file is opened, anything
+        // but a regular file is never opened.
+        TEntryKind kind = TEntryKind::Unknown;
+        TFileInfo info;
+        if (InfoAt(listed, name, info)) {
+            kind = info.Kind == TFileKind::Regular ? TEntryKind::Regular
+                   : info.Kind == TFileKind::Link  ? TEntryKind::Link
+                                                   : TEntryKind::Other;
+        }
+        const TFoundFileScope found(FFoundDirectory, FFoundName, FFoundKind, FFoundHandle, listed,
+                                    name, kind, handle);
+        OnFileFound(this, path);
     }
 }

@@ -4,11 +4,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/FileHandle.h"
 #include "platform/FollowLink.h"
 #include "platform/WholeFile.h"
+#include "scan/PathGlobs.h"
 
 using TNotifyFilenameFoundEvent = std::function<void(TObject* Sender, const std::string& FileName)>;
 using TNotifyDirectoryFoundEvent =
@@ -22,7 +24,10 @@ using TNotifyScanFinishEvent = std::function<void(TObject* Sender)>;
 // to, and the directory does not lie on a kernel pseudo-filesystem (else OnLinkNotFollowed
 // reports them); a directory entered before in the same walk (a link back up, or a second
 // link to it) is reported but not entered again. Kernel pseudo-filesystems mounted below the
-// start are never entered. The walk runs synchronously inside Execute, on the calling thread,
+// start are never entered. Where asked, dot directories are entered too, and paths that
+// patterns name (relative to the start) are left out: a directory is then not entered, a file
+// not reported. Instead of a walk, it may report files it is given by name (SetGivenFiles).
+// The walk runs synchronously inside Execute, on the calling thread,
 // and lets pending window messages run once per directory through ProcessMessages. An
 // exception from a handler ends the walk at every level and leaves Execute.
 class TDiskScan : public TComponent {
@@ -33,7 +38,27 @@ public:
     // The directory to walk, without a trailing "/" (the root "/" itself excepted). Empty
     // means every fixed drive. Not checked: a directory that cannot be listed has no entries.
     const std::string& StartDirectory() const { return FStartDirectory; }
-    void SetStartDirectory(std::string directory) { FStartDirectory = std::move(directory); }
+    void SetStartDirectory(std::string directory) {
+        FStartDirectory = std::move(directory);
+        FGivenFiles.reset();
+    }
+
+    // Instead of a walk: the files at these paths, in this order, each reported as the walk of
+    // its directory would report it had it found that file alone (the directory opened as
+    // given, every link on the way followed, as a start directory is; a directory entered when
+    // it differs from the one before). Patterns that leave out paths apply to each path as
+    // given (without "./" first), and to each directory on it. A directory that cannot be
+    // opened raises EFOpenError naming the file.
+    void SetGivenFiles(std::vector<std::string> paths) {
+        FGivenFiles = std::make_shared<std::vector<std::string>>(std::move(paths));
+    }
+
+    // Whether directories whose name begins with "." are entered (by default they are not).
+    void SetEnterHidden(bool enter) { FEnterHidden = enter; }
+    // Paths left out of the walk; none when null.
+    void SetExcludes(std::shared_ptr<const TPathGlobs> excludes) {
+        FExcludes = std::move(excludes);
+    }
 
     TNotifyFilenameFoundEvent OnFileFound;
     TNotifyDirectoryFoundEvent OnDirFound;
@@ -73,8 +98,12 @@ private:
                           TFollowedLink* link, const std::string& path, std::uint64_t parentDevice,
                           TFileHandle& sub);
     void ScanFixedDrives(TWalk& walk);
+    void ReportGivenFiles(const std::vector<std::string>& paths);
 
     std::string FStartDirectory;
+    std::shared_ptr<const std::vector<std::string>> FGivenFiles;
+    bool FEnterHidden = false;
+    std::shared_ptr<const TPathGlobs> FExcludes;
     const TFileHandle* FFoundDirectory = nullptr;
     const std::string* FFoundName = nullptr;
     TEntryKind FFoundKind = TEntryKind::Unknown;

@@ -19,7 +19,8 @@ std::string RuleMessage(std::size_t pair, bool inReplacement, std::size_t positi
 ERuleError::ERuleError(std::size_t pair, bool inReplacement, std::size_t position,
                        std::string reason, std::size_t length)
     : Exception(RuleMessage(pair, inReplacement, position, reason, length)), FPair(pair),
-      FInReplacement(inReplacement), FPosition(position), FReason(std::move(reason)) {}
+      FInReplacement(inReplacement), FPosition(position), FReason(std::move(reason)),
+      FLength(length) {}
 
 EMatchLimit::EMatchLimit(std::size_t pair, std::string reason)
     : Exception("Pair " + std::to_string(pair + 1) + ": the regular expression gave up on " +

@@ -20,6 +20,7 @@ public:
     bool InReplacement() const noexcept { return FInReplacement; }
     std::size_t Position() const noexcept { return FPosition; }
     const std::string& Reason() const noexcept { return FReason; }
+    std::size_t Length() const noexcept { return FLength; }
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
@@ -28,6 +29,7 @@ private:
     bool FInReplacement;
     std::size_t FPosition;
     std::string FReason;
+    std::size_t FLength;
 };
 
 // A regular expression that the matching library gave up on for one text: too many steps

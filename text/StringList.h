@@ -45,9 +45,10 @@ public:
     std::string_view LoadedText() const;
     // Whether the lines still hold exactly what was loaded (no line replaced since).
     bool Unchanged() const { return !FAdopted && FOwned.empty(); }
-    // Replaces every line by those of text, which holds each line followed by CR LF and in
-    // which no line holds CR, LF or NUL: the bytes SaveLines would write for those lines.
-    // The loaded bytes stay the file's former content.
+    // Replaces every line by those of text, which holds no NUL, as the very bytes SaveLines
+    // writes: each line followed by CR LF, as the window's pass leaves them, or (the command
+    // line's --keep-line-ends) by its own line end. The loaded bytes stay the file's former
+    // content.
     void AdoptText(std::string text);
     // Whether the lines were loaded from a file (LoadLines), and whether that file had none
     // of its write bits set when it was read.

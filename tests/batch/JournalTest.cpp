@@ -184,7 +184,7 @@ TEST(Journal, NoFileIsWrittenWithoutItsRecord) {
     TTempDir dir;
     dir.Write("site/a.html", "old a\n");
     const TJournalStore store(dir / "state", true);
-    const TBatchIndex index = NewBatchIndex(dir / "site", "UTF-8", {});
+    const TBatchIndex index = NewBatchIndex(dir / "site", "UTF-8", TRecordedRules{});
     // Something stands where the journal would be made.
     fs::create_directories(dir / ("state/" + index.Id + ".journal"));
     TBatchJournal journal(store, index, {});
@@ -223,7 +223,7 @@ TEST(Journal, RulesChangedDuringTheBatchAreRecordedWhereTheyChange) {
     ASSERT_EQ(reading.Entries.size(), 2u);
     EXPECT_EQ(reading.Entries[0].RuleSet, 0u) << "the batch's own rules";
     ASSERT_NE(reading.Entries[1].RuleSet, 0u);
-    EXPECT_EQ(reading.RuleSets.at(reading.Entries[1].RuleSet)[0], "older");
+    EXPECT_EQ(reading.RuleSets.at(reading.Entries[1].RuleSet).Fields[0], "older");
 }
 
 // A file written by putting a new file in its place: the new file's identity is recorded

@@ -53,13 +53,13 @@ TEST(ParallelFiles, ReadAheadHoldsNoMoreThanItsLimitAndOnePage) {
         }
         expected["p" + std::to_string(i) + ".html"] = written;
     }
-    TReplacePairs pairs;
-    pairs[0] = {"foo", "bar"};
+    TBatchRules rules;
+    rules.Pairs[0] = {"foo", "bar"};
     TBatchStep step(TCodePage::FromLocale());
     step.BeginBatch();
     std::atomic<int> written = 0;
     TParallelFiles files(
-        step, pairs, 4, {256, kLimit, 2}, true,
+        step, rules, 4, {256, kLimit, 2}, true,
         [&](TParallelFiles::TPrepared& file) {
             file.Commit = file.Report.Outcome == TFileOutcome::Written && step.Claim(file.Stamp);
             return !file.Unreadable && !file.OutOfMemory;

@@ -117,13 +117,17 @@ TEST(Cli, AReadOnlyFileIsPassedOverAndAnUnreadableOneEndsTheBatch) {
 TEST(Cli, BadUsageExitsWithTwo) {
     TTempDir dir;
     dir.Write("file.html", "x");
+    ::mkfifo((dir / "fifo").c_str(), 0644);
     const std::vector<std::vector<std::string>> usages = {
         {},
         {"--no-such-option", dir.Path()},
         {dir / "missing"},
-        {dir / "file.html"},
+        {dir / "fifo"},
         {"-f", "1", "-f", "2", "-f", "3", "-f", "4", "-f", "5", dir.Path()},
-        {"-p", "1", "", "-p", "2", "", "-p", "3", "", "-p", "4", "", "-p", "5", "", dir.Path()},
+        {"--pair-files", dir / "missing", dir / "file.html", dir.Path()},
+        {"-E", "-p", "(", "x", dir.Path()},
+        {"--exclude", "/", dir.Path()},
+        {"--files-from", dir / "missing"},
     };
     for (const auto& args : usages) {
         std::string joined;
@@ -198,15 +202,18 @@ TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
         std::string StdoutTo = {}; // where stdout goes, when not to a file of the test
     };
     const std::string hello = "Hello there\n";
-    const std::string quoteHint = "zeroraz-cli: no such directory: there; -p takes exactly two "
-                                  "texts, so quote a text that holds blanks: -p 'Hello Hi' there, "
-                                  "or -p Hello 'Hi there'";
+    const std::string quoteHint =
+        "zeroraz-cli: no such file or directory: there; -p takes exactly two "
+        "texts, so quote a text that holds blanks: -p 'Hello Hi' there, "
+        "or -p Hello 'Hi there'";
     const std::string usage = "Run with --help for usage.";
-    std::vector<std::string> tooManyPairs;
+    // More pairs than the window holds, chained in order.
+    std::vector<std::string> morePairs;
     for (std::size_t i = 0; i <= kPairCount; ++i) {
-        tooManyPairs.insert(tooManyPairs.end(), {"-p", "s" + std::to_string(i), "r"});
+        morePairs.insert(morePairs.end(),
+                         {"-p", "s" + std::to_string(i), "s" + std::to_string(i + 1)});
     }
-    tooManyPairs.push_back("{T}");
+    morePairs.push_back("{T}");
     const auto readOnly = [](const TTempDir& dir) {
         ::chmod((dir / "site/ro.html").c_str(), 0444);
     };
@@ -241,7 +248,8 @@ TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
          {"-p", "Hello", "Hi", "-f", ".html", ".htm", "{T}"},
          2,
          "",
-         "zeroraz-cli: no such directory: .htm; -f takes exactly one text, so quote a text that "
+         "zeroraz-cli: no such file or directory: .htm; -f takes exactly one text, so quote a text "
+         "that "
          "holds blanks: -f '.html .htm'",
          usage,
          {{"site/a.html", hello}}},
@@ -282,15 +290,15 @@ TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
          "1 file written back",
          {{"-dir/a.html", "Hi there\r\n"}}},
         {"--version", {}, {}, {"--version"}, 0, "zeroraz-cli 2.0.0.0\n", "", "", {}},
-        {"a pair too many",
-         {{"site/a.html", hello}},
+        {"more pairs than the window holds",
+         {{"site/a.html", "s0 s2\n"}},
          {},
-         tooManyPairs,
-         2,
-         "",
-         "zeroraz-cli: at most " + CountInWords(kPairCount) + " pairs (-p) may be given",
-         usage,
-         {{"site/a.html", hello}}},
+         morePairs,
+         0,
+         "{T}/a.html\n",
+         "rules from ~/config/zeroraz.ini",
+         "1 file written back",
+         {{"site/a.html", "s5 s5\r\n"}}},
         {"an unknown option",
          {{"site/a.html", hello}},
          {},
@@ -306,7 +314,7 @@ TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
          {"{T}/missing"},
          2,
          "",
-         "zeroraz-cli: no such directory: {T}/missing",
+         "zeroraz-cli: no such file or directory: {T}/missing",
          usage,
          {}},
         {"a dangling link ends the batch",
@@ -723,7 +731,7 @@ TEST(Cli, TheHelpFitsATerminalAndTheCompletionOffersWhatItNames) {
     dir.Write("site.html", "");
     std::set<std::string> helped;
     std::istringstream help(Cli(dir, {"--help"}).Out);
-    const std::regex option(R"((?:^ +|, )(--?[a-z0-9][a-z0-9-]*|--)(?= |,|$))");
+    const std::regex option(R"((?:^ +|, )(--?[a-zA-Z0-9][a-z0-9-]*|--)(?= |,|$))");
     for (std::string line; std::getline(help, line);) {
         EXPECT_LT(line.size(), 80u) << line;
         for (std::sregex_iterator it(line.begin(), line.end(), option), end; it != end; ++it) {
@@ -749,8 +757,13 @@ TEST(Cli, TheHelpFitsATerminalAndTheCompletionOffersWhatItNames) {
         return offered;
     };
     EXPECT_EQ(complete("zeroraz-cli -"), helped);
-    EXPECT_EQ(complete("zeroraz-cli -p a b s"), std::set<std::string>{"site"});
+    // Operands are directories or files.
+    EXPECT_EQ(complete("zeroraz-cli -p a b s"), (std::set<std::string>{"site", "site.html"}));
     EXPECT_EQ(complete("zeroraz-cli -p a s"), std::set<std::string>{});
+    EXPECT_EQ(complete("zeroraz-cli --exclude s"), std::set<std::string>{});
+    EXPECT_EQ(complete("zeroraz-cli --pair-files site.html s"),
+              (std::set<std::string>{"site", "site.html"}));
+    EXPECT_EQ(complete("zeroraz-cli --code-page auto:GB2"), std::set<std::string>{"auto:GB2312"});
 }
 
 // A reader of the listing that has gone away ends the run as a failed listing does: with the

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -9,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Exceptions.h"
+#include "platform/FileAccess.h"
 #include "scan/DiskScan.h"
 #include "platform/posix/MountDrives.h"
 #include "tests/common/SmallFilesystem.h"
@@ -298,4 +301,112 @@ TEST(DiskScan, KernelPseudoFilesystemsMountedBelowTheStartAreNotEntered) {
         GTEST_SKIP() << kNoMountNamespace;
     }
     EXPECT_EQ(*status, 0) << "a pseudo-filesystem was entered, or the walk missed a file";
+}
+
+namespace {
+
+// The files a walk reports, below start.
+std::set<std::string> FilesFound(TDiskScan& scan, const std::string& start) {
+    std::set<std::string> found;
+    scan.OnFileFound = [&](TObject*, const std::string& file) {
+        found.insert(file.substr(start.size() + 1));
+    };
+    scan.SetStartDirectory(start);
+    scan.Execute();
+    return found;
+}
+
+} // namespace
+
+TEST(DiskScan, DotDirectoriesAreEnteredWhenAskedAndPatternsLeaveOutPaths) {
+    TTempDir dir;
+    for (const char* file :
+         {"w/a.html", "w/.well-known/security.html", "w/node_modules/x/index.html",
+          "w/lib/node_modules/y.html", "w/lib/keep.html", "w/lib/app.min.js", "w/.git/HEAD",
+          "w/doc/old/a.html", "w/lib/doc/old/b.html"}) {
+        dir.Write(file, "x");
+    }
+    TDiskScan scan;
+    EXPECT_EQ(FilesFound(scan, dir / "w"),
+              (std::set<std::string>{"a.html", "node_modules/x/index.html",
+                                     "lib/node_modules/y.html", "lib/keep.html", "lib/app.min.js",
+                                     "doc/old/a.html", "lib/doc/old/b.html"}))
+        << "by default dot directories are passed over and nothing else";
+
+    auto globs = std::make_shared<TPathGlobs>();
+    for (const char* pattern : {"node_modules", "*.min.js", "/doc/old/", ".git"}) {
+        globs->Add(pattern);
+    }
+    scan.SetExcludes(globs);
+    scan.SetEnterHidden(true);
+    EXPECT_EQ(FilesFound(scan, dir / "w"),
+              (std::set<std::string>{"a.html", ".well-known/security.html", "lib/keep.html",
+                                     "lib/doc/old/b.html"}));
+}
+
+TEST(DiskScan, GivenFilesAreReportedAsTheWalkOfTheirDirectoryWouldReportThem) {
+    TTempDir dir;
+    dir.Write("w/a.html", "x");
+    dir.Write("w/b.html", "x");
+    dir.Write("w/sub/c.html", "x");
+    dir.Write("w/node_modules/d.html", "x");
+    fs::create_symlink(dir / "w/a.html", dir / "w/link.html");
+    ::mkfifo((dir / "w/pipe.html").c_str(), 0644);
+
+    TDiskScan scan;
+    auto globs = std::make_shared<TPathGlobs>();
+    globs->Add("node_modules");
+    scan.SetExcludes(globs);
+    std::vector<std::string> events;
+    scan.OnDirFound = [&](TObject*, const std::string& directory) {
+        events.push_back("D " + directory);
+    };
+    scan.OnFileFound = [&](TObject*, const std::string& file) {
+        ASSERT_NE(scan.FoundFileDirectory(), nullptr);
+        TFileInfo info;
+        // The name is looked up in the very directory reported.
+        EXPECT_TRUE(InfoAt(*scan.FoundFileDirectory(), scan.FoundFileName(), info)) << file;
+        const char* kinds[] = {"unknown", "regular", "link", "other"};
+        events.push_back("F " + file + " " + kinds[static_cast<int>(scan.FoundFileKind())]);
+    };
+    scan.SetGivenFiles({dir / "w/a.html", dir / "w/b.html", dir / "w/sub/c.html",
+                        dir / "w/node_modules/d.html", dir / "w/link.html", dir / "w/pipe.html",
+                        dir / "w/sub"});
+    scan.Execute();
+    EXPECT_EQ(events,
+              (std::vector<std::string>{
+                  "D " + (dir / "w"), "F " + (dir / "w/a.html") + " regular",
+                  "F " + (dir / "w/b.html") + " regular", "D " + (dir / "w/sub"),
+                  "F " + (dir / "w/sub/c.html") + " regular", "D " + (dir / "w"),
+                  "F " + (dir / "w/link.html") + " link", "F " + (dir / "w/pipe.html") + " other",
+                  "F " + (dir / "w/sub") + " other"}));
+
+    // A bare name lies in the working directory.
+    const std::string here = fs::current_path();
+    fs::current_path(dir / "w");
+    events.clear();
+    scan.SetGivenFiles({"b.html", "./sub/c.html"});
+    scan.Execute();
+    fs::current_path(here);
+    EXPECT_EQ(events, (std::vector<std::string>{"D .", "F b.html regular", "D ./sub",
+                                                "F ./sub/c.html regular"}));
+}
+
+TEST(DiskScan, AGivenFileInADirectoryThatCannotBeOpenedEndsTheWalk) {
+    TTempDir dir;
+    dir.Write("w/a.html", "x");
+    TDiskScan scan;
+    std::vector<std::string> found;
+    scan.OnFileFound = [&](TObject*, const std::string& file) { found.push_back(file); };
+    // Its "directory" is a file (a directory gone since, or one without read permission, fails
+    // the same way).
+    scan.SetGivenFiles({dir / "w/a.html", dir / "w/a.html/b.html", dir / "w/a.html"});
+    try {
+        scan.Execute();
+        ADD_FAILURE() << "no failure";
+    } catch (const EFOpenError& failure) {
+        EXPECT_EQ(failure.FileName(), dir / "w/a.html/b.html");
+        EXPECT_EQ(failure.Reason(), "Not a directory");
+    }
+    EXPECT_EQ(found, std::vector<std::string>{dir / "w/a.html"});
 }
