@@ -48,18 +48,19 @@ bool TBatchStep::Matches(std::string_view path, const TFileFilters& filters) {
     return PathMatchesFilters(path, filters) && !IsTemporaryFileName(BaseName(path));
 }
 
-bool TBatchStep::TakesPart(std::string_view path, const TBatchRules& rules) const {
-    if (rules.Unfiltered) {
-        return !IsTemporaryFileName(BaseName(path));
-    }
+bool TBatchStep::TakesPart(std::string_view path, const TFileFilters& filters) const {
     const std::lock_guard<std::mutex> locked(FFiltersLock);
-    if (rules.Filters != FFilters) {
-        for (std::size_t i = 0; i < rules.Filters.size(); ++i) {
-            FPathFilters[i] = PathSpelling(rules.Filters[i], FCodePage);
+    if (filters != FFilters) {
+        for (std::size_t i = 0; i < filters.size(); ++i) {
+            FPathFilters[i] = PathSpelling(filters[i], FCodePage);
         }
-        FFilters = rules.Filters;
+        FFilters = filters;
     }
     return Matches(path, FPathFilters);
+}
+
+bool TBatchStep::TakesPart(std::string_view path, const TBatchRules& rules) const {
+    return rules.Unfiltered ? !IsTemporaryFileName(BaseName(path)) : TakesPart(path, rules.Filters);
 }
 
 void TBatchStep::Load(TStringList& lines, const TFoundFile& file) {

@@ -113,9 +113,11 @@ public:
     // Whether the file takes part in the batch: a filter occurs in its path, and it is not
     // one of the temporary files that writing back makes for a moment.
     static bool Matches(std::string_view path, const TFileFilters& filters);
-    // The same for the rules of a batch, whose filters are text of the batch's code page, looked
-    // for in path as the system spells paths (PathSpelling, PathText.h); rules that are
-    // unfiltered take every file but those temporary ones. Called on the walk's thread.
+    // The same for filters that are text of the batch's code page, looked for in path as the
+    // system spells paths (PathSpelling, PathText.h). Called on the walk's thread.
+    bool TakesPart(std::string_view path, const TFileFilters& filters) const;
+    // The same for a batch's rules: those that are unfiltered take every file but those
+    // temporary ones.
     bool TakesPart(std::string_view path, const TBatchRules& rules) const;
     // Empties lines and loads the file into it. Raises EFOpenError.
     static void Load(TStringList& lines, const TFoundFile& file);

@@ -32,7 +32,9 @@ std::string JournalDirectory() {
 EJournalRefused::EJournalRefused(const std::string& directory, const std::string& reason,
                                  bool missing)
     : Exception("Cannot keep the journal in " + directory + ": " + reason +
-                (missing ? "" : "; keep it in a state directory of your own (XDG_STATE_HOME)")),
+                (missing ? ""
+                         : "; keep it in a state directory of your own (" +
+                               std::string(StateDirectoryVariable()) + ")")),
       FMissing(missing) {}
 
 TJournalStore::TJournalStore(std::string path, bool create) : FPath(std::move(path)) {

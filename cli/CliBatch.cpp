@@ -10,6 +10,7 @@
 #include "cli/UnifiedDiff.h"
 #include "platform/CodePage.h"
 #include "platform/Directories.h"
+#include "platform/PathText.h"
 #include "platform/Signals.h"
 #include "platform/Terminal.h"
 #include "text/StringList.h"
@@ -194,7 +195,8 @@ void TCliBatch::ShowDiff(const std::string& path, const TStringList& lines,
     const TCodePage* terminal = FOptions.Terminal;
     const bool convert = terminal != nullptr && terminal->Name() != readIn.Name();
     const std::string diff = UnifiedDiff(
-        PatchPath(path, CurrentDirectory(), false), lines.LoadedText(), lines.Text(),
+        PatchPath(path, CurrentDirectory(), IsPathSeparator('\\')), lines.LoadedText(),
+        lines.Text(),
         [&](std::string_view line) {
             return convert ? terminal->FromUtf8(readIn.ToUtf8(line)) : std::string(line);
         },

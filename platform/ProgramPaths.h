@@ -13,3 +13,7 @@ std::string ConfigurationDirectory();
 // The user's directory for state kept between runs: $XDG_STATE_HOME when it holds an absolute
 // path, else the home directory's ".local/state". Never ends with "/" (except the root).
 std::string StateDirectory();
+
+// The environment variable that names the state directory ("XDG_STATE_HOME"; on Windows
+// "LOCALAPPDATA"), for a message that tells how to choose another.
+const char* StateDirectoryVariable();

@@ -78,3 +78,7 @@ std::string ConfigurationDirectory() {
 std::string StateDirectory() {
     return UserDirectory("XDG_STATE_HOME", ".local/state");
 }
+
+const char* StateDirectoryVariable() {
+    return "XDG_STATE_HOME";
+}

@@ -158,13 +158,36 @@ bool ReparseSubstitute(std::string_view data, std::wstring& substitute, bool& re
     return true;
 }
 
+namespace {
+
+// The object's own name: "\??\C:\..." (Wine), "\Device\HarddiskVolume3\..." (Windows), as a
+// path the wide calls take.
+std::wstring ObjectPath(HANDLE handle) {
+    std::vector<char> buffer(sizeof(UNICODE_STRING) + 65536 * sizeof(wchar_t));
+    ULONG size = 0;
+    if (::NtQueryObject(handle, static_cast<OBJECT_INFORMATION_CLASS>(1), // ObjectNameInformation
+                        buffer.data(), static_cast<ULONG>(buffer.size()), &size) < 0) {
+        return {};
+    }
+    const auto* name = reinterpret_cast<const UNICODE_STRING*>(buffer.data());
+    std::wstring path(name->Buffer, name->Length / sizeof(wchar_t));
+    if (path.starts_with(L"\\??\\")) {
+        path[1] = L'\\';
+        return path;
+    }
+    return path.starts_with(L"\\Device\\") ? L"\\\\?\\GLOBALROOT" + path : std::wstring();
+}
+
+} // namespace
+
 std::wstring FinalPath(HANDLE handle) {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD size = ::GetFinalPathNameByHandleW(
             handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
         if (size == 0) {
-            return {};
+            // Wine gives no final path longer than MAX_PATH; the object's own name does.
+            return ObjectPath(handle);
         }
         if (size < path.size()) {
             path.resize(size);

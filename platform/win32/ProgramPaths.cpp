@@ -66,3 +66,7 @@ std::string ConfigurationDirectory() {
 std::string StateDirectory() {
     return UserFolder(L"LOCALAPPDATA", FOLDERID_LocalAppData);
 }
+
+const char* StateDirectoryVariable() {
+    return "LOCALAPPDATA";
+}

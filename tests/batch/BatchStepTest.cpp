@@ -4,12 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "batch/BatchStep.h"
 #include "platform/CodePage.h"
+#include "platform/FileAccess.h"
 #include "tests/common/CodePages.h"
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
@@ -79,19 +78,6 @@ TEST(BatchStep, EachOutcomeAndWhatIsLeftOnDisk) {
     }
 }
 
-TEST(BatchStep, AFileThatCannotBeReadEndsTheBatch) {
-    TTempDir dir;
-    const std::string link = dir / "broken.html";
-    std::filesystem::create_symlink(dir / "nowhere", link);
-    TStringList lines;
-    EXPECT_EQ(FailureMessage<EFOpenError>(
-                  [&] { TBatchStep(Utf8()).Handle(lines, {link}, Rules("$#$", "")); }),
-              "Cannot open file " + link);
-    // A file that takes no part is never opened, readable or not.
-    EXPECT_EQ(TBatchStep(Utf8()).Handle(lines, {link}, Rules("$#$", "", ".txt")).Outcome,
-              TFileOutcome::NotMatched);
-}
-
 TEST(BatchStep, AFailedWriteBackIsReportedAndLeavesTheFileAsItWas) {
     TTempDir dir;
     const std::string path = dir.Write("a.html", "$#$\n");
@@ -111,7 +97,7 @@ TEST(BatchStep, AFailedWriteBackIsReportedAndLeavesTheFileAsItWas) {
 TEST(BatchStep, AFileIsLoadedThroughItsOpenDirectory) {
     TTempDir dir;
     dir.Write("site/a.html", "one $#$\n");
-    const TFileHandle site(::open((dir / "site").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const TFileHandle site = OpenDirectory(dir / "site");
     ASSERT_TRUE(site.Valid());
     TStringList lines;
     const std::string shown = "/the/path/as/reported/a.html";

@@ -7,10 +7,9 @@
 #include <map>
 #include <string>
 
-#include <fcntl.h>
-
 #include "batch/ParallelFiles.h"
 #include "platform/CodePage.h"
+#include "platform/FileAccess.h"
 #include "platform/FileHandle.h"
 #include "tests/common/TempDir.h"
 
@@ -20,12 +19,22 @@ namespace {
 
 std::map<std::string, std::string> Files(const std::string& tree) {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+    for (const auto& entry : fs::recursive_directory_iterator(FsPath(tree))) {
         if (entry.is_regular_file() && !entry.is_symlink()) {
-            files[fs::relative(entry.path(), tree).string()] = ReadBytes(entry.path());
+            files[fs::relative(entry.path(), FsPath(tree)).string()] =
+                ReadBytes(PathText(entry.path()));
         }
     }
     return files;
+}
+
+// Page i's name, appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about
+// `"p" + std::to_string(i) + ".html"`.
+std::string PageName(std::size_t i) {
+    std::string name = "p";
+    name += std::to_string(i);
+    name += ".html";
+    return name;
 }
 
 } // namespace
@@ -51,7 +60,7 @@ TEST(ParallelFiles, ReadAheadHoldsNoMoreThanItsLimitAndOnePage) {
         for (std::size_t at = 0; at < page.size(); at += line.size()) {
             written += "bar " + std::string(98, 'x') + "\r\n";
         }
-        expected["p" + std::to_string(i) + ".html"] = written;
+        expected[PageName(i)] = written;
     }
     TBatchRules rules;
     rules.Pairs[0] = {"foo", "bar"};
@@ -68,10 +77,9 @@ TEST(ParallelFiles, ReadAheadHoldsNoMoreThanItsLimitAndOnePage) {
             written += file.Report.Outcome == TFileOutcome::Written;
         },
         [] { return 0; });
-    const auto directory = std::make_shared<const TFileHandle>(
-        ::open((dir / "site").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const auto directory = std::make_shared<const TFileHandle>(OpenDirectory(dir / "site"));
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
-        const std::string name = "p" + std::to_string(i) + ".html";
+        const std::string name = PageName(i);
         files.Add({dir / ("site/" + name), directory, name, TEntryKind::Regular});
     }
     files.Finish();

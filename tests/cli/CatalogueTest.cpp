@@ -94,7 +94,7 @@ TEST(Catalogue, EveryTextOfTheCommandLineIsTranslated) {
     std::set<std::string> untranslated;
     std::size_t texts = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(ZR_SOURCE_DIR) / "cli")) {
-        for (const std::string& text : TextsCalledIn(ReadBytes(entry.path()))) {
+        for (const std::string& text : TextsCalledIn(ReadBytes(PathText(entry.path())))) {
             ++texts;
             if (ChineseCatalogue().count(text) == 0) {
                 untranslated.insert(text);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -48,33 +47,4 @@ TEST(ProgressLine, IsErasedAroundEveryOtherLineAndAtTheEnd) {
     line.Restore(); // nothing to draw once ended
     EXPECT_EQ(terminal.Written(),
               kErase + "site/a.html" + kErase + "site/a.html\n" + kErase + "site/a.html" + kErase);
-}
-
-TEST(ProgressLine, StaysWithinOneLineOfTheTerminal) {
-    const std::string former = std::setlocale(LC_CTYPE, nullptr);
-    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-    struct TCase {
-        std::string Text;
-        std::string Drawn;
-    };
-    const std::string chinese = "\xE4\xB8\xAD"; // two columns wide
-    std::string wideText;
-    std::string wideDrawn;
-    for (int i = 0; i < 50; ++i) {
-        wideText += chinese;
-        wideDrawn += i < 39 ? chinese : "";
-    }
-    const TCase cases[] = {
-        {std::string(100, 'x'), std::string(79, 'x')},
-        {wideText, wideDrawn}, // 39 characters take 78 columns; a 40th would reach the last
-        {"a b", "'a b'"},      // quoted as the listing quotes it
-        {"new\nline", "'new'$'\\n''line'"},
-    };
-    for (const TCase& c : cases) {
-        TCapture terminal;
-        TProgressLine line(terminal.File());
-        line.Show(c.Text);
-        EXPECT_EQ(terminal.Written(), kErase + c.Drawn);
-    }
-    std::setlocale(LC_CTYPE, former.c_str());
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #ifdef _WIN32
-#include <windows.h>
+#include <process.h>
 #else
 #include <stdlib.h>
 #endif
@@ -48,8 +48,7 @@ public:
         for (;;) {
             const std::filesystem::path path =
                 std::filesystem::temp_directory_path() /
-                ("zeroraz-test-" + std::to_string(::GetCurrentProcessId()) + "-" +
-                 std::to_string(++counter));
+                ("zeroraz-test-" + std::to_string(::_getpid()) + "-" + std::to_string(++counter));
             std::error_code error;
             if (std::filesystem::create_directory(path, error)) {
                 FPath = PathText(path);
@@ -65,12 +64,16 @@ public:
     ~TTempDir() {
         std::error_code ignored;
 #ifdef _WIN32
-        // Read-only leftovers must not stop the clean-up.
-        for (const auto& entry :
-             std::filesystem::recursive_directory_iterator(FsPath(FPath), ignored)) {
-            ::SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        // Read-only leftovers must not stop the clean-up, nor paths longer than MAX_PATH.
+        const std::filesystem::path whole = FsPath("\\\\?\\" + FPath);
+        for (auto entry = std::filesystem::recursive_directory_iterator(whole, ignored);
+             !ignored && entry != std::filesystem::recursive_directory_iterator();
+             entry.increment(ignored)) {
+            std::error_code kept;
+            std::filesystem::permissions(entry->path(), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add, kept);
         }
-        std::filesystem::remove_all(FsPath(FPath), ignored);
+        std::filesystem::remove_all(whole, ignored);
 #else
         // Read-only leftovers must not stop the clean-up.
         std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,

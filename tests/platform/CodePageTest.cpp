@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/CodePage.h"
+#include "tests/common/CodePages.h"
 
 namespace {
 // GB2312 bytes of a few characters, for readable cases.
-const std::string kZhong = "\xD6\xD0";     // 中
-const std::string kFullA = "\xA3\xE1";     // ａ (full-width small a)
+const std::string kZhong = "\xD6\xD0";      // 中
+const std::string kFullA = "\xA3\xE1";      // ａ (full-width small a)
 const std::string kFullUpperA = "\xA3\xC1"; // Ａ
 const std::string kAlpha = "\xA6\xA1";      // Α (Greek capital alpha)
 const std::string kSmallAlpha = "\xA6\xC1"; // α
@@ -23,7 +24,8 @@ TEST(CodePage, KindFollowsTheCharsetName) {
 
 TEST(CodePage, Gb2312UpperCasingKeepsLengthAndNeverTouchesTrailBytesAlone) {
     const TCodePage gb("GB2312");
-    EXPECT_EQ(gb.UpperCase("abc" + kFullA + kSmallAlpha + kZhong), "ABC" + kFullUpperA + kAlpha + kZhong);
+    EXPECT_EQ(gb.UpperCase("abc" + kFullA + kSmallAlpha + kZhong),
+              "ABC" + kFullUpperA + kAlpha + kZhong);
     // 0xB0 0x61 is one character whose trail byte happens to be "a": it stays.
     EXPECT_EQ(gb.UpperCase("\xB0\x61"), "\xB0\x61");
     // A lone lead byte at the end changes nothing.
@@ -31,6 +33,9 @@ TEST(CodePage, Gb2312UpperCasingKeepsLengthAndNeverTouchesTrailBytesAlone) {
 }
 
 TEST(CodePage, Gb2312CaseTableHoldsTheFullWidthGreekAndCyrillicLetters) {
+    if (!SystemHasGb2312Itself()) {
+        GTEST_SKIP() << "the system's GB2312 is GBK, which adds the small Roman numerals";
+    }
     const TCodePage gb("GB2312");
     int changed = 0;
     for (int lead = 0xA1; lead <= 0xF7; ++lead) {
@@ -45,7 +50,10 @@ TEST(CodePage, Gb2312CaseTableHoldsTheFullWidthGreekAndCyrillicLetters) {
 TEST(CodePage, Utf8UpperCasingChangesOnlySameLengthCharacters) {
     const TCodePage utf8("UTF-8");
     EXPECT_EQ(utf8.UpperCase("straße é ı"), "STRAßE É ı"); // ı's upper case I is shorter
-    EXPECT_EQ(utf8.UpperCase("\xFF" "a\xC3"), "\xFF" "A\xC3");       // broken bytes stay
+    EXPECT_EQ(utf8.UpperCase("\xFF"
+                             "a\xC3"),
+              "\xFF"
+              "A\xC3"); // broken bytes stay
 }
 
 TEST(CodePage, SingleByteUpperCasingUsesTheCodePageTable) {
@@ -73,7 +81,9 @@ TEST(CodePage, ConvertsToAndFromUtf8WithQuestionMarksForTheUnconvertible) {
     const TCodePage gb("GB2312");
     EXPECT_EQ(gb.ToUtf8(kZhong + "a"), "中a");
     EXPECT_EQ(gb.FromUtf8("中a"), kZhong + "a");
-    EXPECT_EQ(gb.FromUtf8("a€b"), "a?b"); // no euro sign in GB2312
+    if (SystemHasGb2312Itself()) {
+        EXPECT_EQ(gb.FromUtf8("a€b"), "a?b"); // no euro sign in GB2312 (GBK has one)
+    }
     EXPECT_EQ(gb.ToUtf8("a\xFF"), "a?");
     const TCodePage utf8("UTF-8");
     EXPECT_EQ(utf8.FromUtf8("中"), "中");

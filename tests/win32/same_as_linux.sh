@@ -22,6 +22,8 @@ if [[ ! -x $linux ]]; then
     exit 77
 fi
 page=${ZR_TEST_CODE_PAGE:?ctest sets the code page}
+# The Linux run speaks the language Wine's run does.
+locale=${LC_ALL:-${LANG:-C.UTF-8}}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zeroraz-same-XXXXXX")
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
@@ -87,19 +89,16 @@ compare() {
     wine_args=("$@")
 
     local dir=$work/$name
-    mkdir -p "$dir/original" "$dir/linux" "$dir/wine" "$dir/state-linux" "$dir/state-wine" \
-        "$dir/config"
+    mkdir -p "$dir/original" "$dir/linux" "$dir/wine" "$dir/state-linux" "$dir/config"
     make_tree "$dir/original/tree"
     cp -a "$dir/original/tree" "$dir/linux/tree"
     cp -a "$dir/original/tree" "$dir/wine/tree"
 
     local linux_status=0 wine_status=0
-    (cd "$dir" && LC_ALL=C.UTF-8 XDG_STATE_HOME=$dir/state-linux XDG_CONFIG_HOME=$dir/config \
+    (cd "$dir" && LC_ALL=$locale XDG_STATE_HOME=$dir/state-linux XDG_CONFIG_HOME=$dir/config \
         "$linux" "${linux_args[@]}" "$dir/linux/tree" >"$dir/linux.out" 2>"$dir/linux.err") ||
         linux_status=$?
-    (cd "$dir" && LOCALAPPDATA=$(windows_path "$dir/state-wine") \
-        APPDATA=$(windows_path "$dir/config") \
-        "$wine_run" "$exe" "${wine_args[@]}" "$(windows_path "$dir/wine/tree")" \
+    (cd "$dir" && "$wine_run" "$exe" "${wine_args[@]}" "$(windows_path "$dir/wine/tree")" \
         >"$dir/wine.out" 2>"$dir/wine.err") || wine_status=$?
 
     local problems=()
@@ -111,22 +110,24 @@ compare() {
         <(sort "$dir/linux.out") >"$dir/listing.diff"; then
         problems+=("the listings differ: $(head -c 600 "$dir/listing.diff")")
     fi
-    local linux_count wine_count
-    linux_count=$(grep -E '(written back|^zeroraz-cli:)' "$dir/linux.err" | tail -n 1 |
-        sed 's/:.*//') || true
-    wine_count=$(grep -E '(written back|^zeroraz-cli:)' "$dir/wine.err" | tail -n 1 |
-        sed 's/:.*//') || true
-    [[ $linux_count == "$wine_count" ]] ||
-        problems+=("the counts differ: \"$wine_count\" under Wine, \"$linux_count\" on Linux")
+    # The reports of files passed over and the count, in the user's language.
+    if ! diff <(normalised "$dir/wine.err" "$dir/wine/tree" "$dir/linux/tree") \
+        <(sort "$dir/linux.err") >"$dir/reports.diff"; then
+        problems+=("the reports differ: $(head -c 600 "$dir/reports.diff")")
+    fi
+    local wine_count
+    wine_count=$(tail -n 1 "$dir/wine.err")
 
     # What Wine's batch wrote, its undo takes back.
-    if [[ $wine_status == 0 ]] && grep -q ' written back' "$dir/wine.err" &&
-        ! grep -q '^0 files written back' "$dir/wine.err" &&
-        [[ " ${wine_args[*]} " != *" -n "* ]]; then
-        local undo_status=0
-        (cd "$dir" && LOCALAPPDATA=$(windows_path "$dir/state-wine") \
-            APPDATA=$(windows_path "$dir/config") \
-            "$wine_run" "$exe" --undo >"$dir/undo.out" 2>"$dir/undo.err") || undo_status=$?
+    if [[ $wine_status == 0 && " ${wine_args[*]} " != *" -n "* ]] &&
+        ! diff -rq "$dir/original/tree" "$dir/wine/tree" >/dev/null; then
+        # The batch of this tree: Wine keeps the journal in the prefix's own application data
+        # (it sets %LOCALAPPDATA% itself), which the other code page's run shares.
+        local batch undo_status=0
+        batch=$("$wine_run" "$exe" --history | grep -F "$(windows_path "$dir/wine/tree")" |
+            head -n 1 | cut -d ' ' -f 1)
+        (cd "$dir" && "$wine_run" "$exe" --undo "$batch" >"$dir/undo.out" 2>"$dir/undo.err") ||
+            undo_status=$?
         [[ $undo_status == 0 ]] ||
             problems+=("--undo under Wine: exit status $undo_status: $(cat "$dir/undo.err")")
         diff -r "$dir/original/tree" "$dir/wine/tree" >"$dir/undo.diff" 2>&1 ||

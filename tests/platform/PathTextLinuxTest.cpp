@@ -4,7 +4,7 @@
 
 #include "platform/PathText.h"
 
-TEST(PathText, DirectoryTextsAndTheirPrefixes) {
+TEST(PathTextLinux, DirectoryTextsAndTheirPrefixes) {
     const struct {
         const char* Text;
         const char* Directory; // WithoutTrailingSlashes
@@ -23,7 +23,7 @@ TEST(PathText, DirectoryTextsAndTheirPrefixes) {
     }
 }
 
-TEST(PathText, CleanPathWorksOutTheText) {
+TEST(PathTextLinux, CleanPathWorksOutTheText) {
     const struct {
         const char* Base;
         const char* Text;
@@ -46,7 +46,7 @@ TEST(PathText, CleanPathWorksOutTheText) {
     EXPECT_EQ(ParentDirectory("/"), "/");
 }
 
-TEST(PathText, SplitPathCutsAtTheLastSlash) {
+TEST(PathTextLinux, SplitPathCutsAtTheLastSlash) {
     const struct {
         const char* Path;
         const char* Directory;

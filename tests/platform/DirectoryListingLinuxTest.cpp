@@ -9,7 +9,7 @@
 
 using Names = std::vector<std::string>;
 
-TEST(DirectoryListing, SubdirectoriesAndFilesByName) {
+TEST(DirectoryListingLinux, SubdirectoriesAndFilesByName) {
     TTempDir dir;
     for (const char* name : {"b.html", "A.txt", "c", "\xd6\xd0.htm", ".hidden"}) {
         dir.Write(name, "x");
@@ -25,7 +25,7 @@ TEST(DirectoryListing, SubdirectoriesAndFilesByName) {
     EXPECT_EQ(listing.Files, (Names{"A.txt", "b.html", "c", "link-to-file", "\xd6\xd0.htm"}));
 }
 
-TEST(DirectoryListing, WhatCannotBeListedHoldsNothing) {
+TEST(DirectoryListingLinux, WhatCannotBeListedHoldsNothing) {
     TTempDir dir;
     const std::string file = dir.Write("file", "x");
     for (const std::string& path : {dir / "missing", file, std::string()}) {

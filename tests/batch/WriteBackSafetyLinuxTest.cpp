@@ -119,7 +119,7 @@ void Age(const std::string& path) {
 
 // Whatever becomes of the name between the read and the write, the write goes into the file
 // that was read, or nowhere; someone else's change is never lost.
-TEST(WriteBackSafety, ChangesBetweenTheReadAndTheWrite) {
+TEST(WriteBackSafetyLinux, ChangesBetweenTheReadAndTheWrite) {
     struct Case {
         const char* name;
         std::function<void(const TTempDir&)> change;
@@ -184,7 +184,7 @@ TEST(WriteBackSafety, ChangesBetweenTheReadAndTheWrite) {
 // Where the new content replaces the file by a rename (no room can be reserved, as on a
 // copy-on-write filesystem), someone else's change made while the new file is written is
 // kept: a file renamed over the name, or the file itself written to, is not replaced.
-TEST(WriteBackSafety, TheRenameReplacesOnlyTheFileThatWasReadAsItWasRead) {
+TEST(WriteBackSafetyLinux, TheRenameReplacesOnlyTheFileThatWasReadAsItWasRead) {
     struct Case {
         const char* name;
         TWriteStep when;
@@ -239,7 +239,7 @@ TEST(WriteBackSafety, TheRenameReplacesOnlyTheFileThatWasReadAsItWasRead) {
 
 // The same on a real copy-on-write filesystem, where the new content is staged in a file of
 // its own before it is cloned into the page: a line appended to the page meanwhile is kept.
-TEST(WriteBackSafety, OnBtrfsALineAppendedDuringTheWriteIsKept) {
+TEST(WriteBackSafetyLinux, OnBtrfsALineAppendedDuringTheWriteIsKept) {
     TTempDir dir;
     const std::string site = dir / "site";
     fs::create_directories(site);
@@ -272,7 +272,7 @@ TEST(WriteBackSafety, OnBtrfsALineAppendedDuringTheWriteIsKept) {
 
 // In place, the file is looked at once more right before its first byte, after room has been
 // reserved: a line appended meanwhile is kept, not overwritten.
-TEST(WriteBackSafety, AFileAppendedToWhileRoomIsReservedIsNotOverwritten) {
+TEST(WriteBackSafetyLinux, AFileAppendedToWhileRoomIsReservedIsNotOverwritten) {
     TTempDir dir;
     dir.Write("site/a.html", kGrowing);
     TWriteFaults faults;
@@ -292,7 +292,7 @@ TEST(WriteBackSafety, AFileAppendedToWhileRoomIsReservedIsNotOverwritten) {
 
 // Where others may change the names, a FIFO put in place of the page between the read and the
 // write is never opened: the write-back only looks at the name.
-TEST(WriteBackSafety, AFifoPutInPlaceOfThePageIsNotOpened) {
+TEST(WriteBackSafetyLinux, AFifoPutInPlaceOfThePageIsNotOpened) {
     TTempDir dir;
     dir.Write("site/a.html", kOld);
     ::chmod((dir / "site").c_str(), 0777);
@@ -312,7 +312,7 @@ TEST(WriteBackSafety, AFifoPutInPlaceOfThePageIsNotOpened) {
 
 // A link is followed only when it belongs to the user running the batch or to the owner of
 // what it points to: another user's link cannot lead root to someone else's file.
-TEST(WriteBackSafety, ALinkOfAnotherUserToSomeoneElsesFileIsNotFollowed) {
+TEST(WriteBackSafetyLinux, ALinkOfAnotherUserToSomeoneElsesFileIsNotFollowed) {
     if (!IsRoot()) {
         GTEST_SKIP() << "needs root, to give links and files away";
     }
@@ -346,7 +346,7 @@ TEST(WriteBackSafety, ALinkOfAnotherUserToSomeoneElsesFileIsNotFollowed) {
 
 // Every link of a chain is judged, not the first alone: root's link to another user's link,
 // or through another user's link to a directory, does not lead root's batch to root's file.
-TEST(WriteBackSafety, ALinkChainThroughAnotherUsersLinkIsNotFollowed) {
+TEST(WriteBackSafetyLinux, ALinkChainThroughAnotherUsersLinkIsNotFollowed) {
     if (!IsRoot()) {
         GTEST_SKIP() << "needs root, to give links away";
     }
@@ -386,7 +386,7 @@ extern "C" void RecordDelivery(int) {
 
 // SIGINT, SIGTERM and SIGHUP that arrive while a file is written wait until it is whole:
 // written, or its former content put back.
-TEST(WriteBackSafety, SignalsWaitUntilTheFileIsWhole) {
+TEST(WriteBackSafetyLinux, SignalsWaitUntilTheFileIsWhole) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         for (const bool failing : {false, true}) {
             SCOPED_TRACE(std::to_string(signal) + (failing ? " with a failing write" : ""));
@@ -425,7 +425,7 @@ TEST(WriteBackSafety, SignalsWaitUntilTheFileIsWhole) {
 }
 
 // Files that cannot be written are passed over with the reason, and stay whole.
-TEST(WriteBackSafety, EachRefusalIsReportedWithItsReason) {
+TEST(WriteBackSafetyLinux, EachRefusalIsReportedWithItsReason) {
     if (!IsRoot()) {
         GTEST_SKIP() << "needs root";
     }
@@ -524,7 +524,7 @@ TEST(WriteBackSafety, EachRefusalIsReportedWithItsReason) {
 
 // On btrfs a reserved overwrite can still run out of room: a full disk leaves every file
 // whole, whether it is replaced by a rename (one name) or written in place (two names).
-TEST(WriteBackSafety, AFullCopyOnWriteDiskLeavesEveryFileWhole) {
+TEST(WriteBackSafetyLinux, AFullCopyOnWriteDiskLeavesEveryFileWhole) {
     TTempDir dir;
     const std::string site = dir / "site";
     fs::create_directories(site);
@@ -572,7 +572,7 @@ TEST(WriteBackSafety, AFullCopyOnWriteDiskLeavesEveryFileWhole) {
 // nearly full btrfs, with every amount of room left from none to more than a page: each page is
 // afterwards old or new, whole, and its report says which; a page is never cut or grown in
 // part. The page grows (2,430,000 bytes to 2,520,000), so the new content needs new blocks.
-TEST(WriteBackSafety, PagesWrittenInPlaceOnAFullBtrfsAreOldOrNewWhole) {
+TEST(WriteBackSafetyLinux, PagesWrittenInPlaceOnAFullBtrfsAreOldOrNewWhole) {
     TTempDir dir;
     const std::string site = dir / "site";
     fs::create_directories(site);
@@ -649,7 +649,7 @@ TEST(WriteBackSafety, PagesWrittenInPlaceOnAFullBtrfsAreOldOrNewWhole) {
 
 // A program that keeps a page open and writes to it after the batch: on btrfs too the page
 // stays the same file, so nothing that program writes is lost.
-TEST(WriteBackSafety, OnBtrfsAWriterHoldingThePageOpenLosesNothing) {
+TEST(WriteBackSafetyLinux, OnBtrfsAWriterHoldingThePageOpenLosesNothing) {
     TTempDir dir;
     const std::string site = dir / "site";
     fs::create_directories(site);
@@ -674,7 +674,7 @@ TEST(WriteBackSafety, OnBtrfsAWriterHoldingThePageOpenLosesNothing) {
 }
 
 // The temporary files a write-back makes for a moment are never taken for pages.
-TEST(WriteBackSafety, TemporaryFilesAreNeverProcessed) {
+TEST(WriteBackSafetyLinux, TemporaryFilesAreNeverProcessed) {
     TBatchRules rules = RemoveMarks();
     EXPECT_FALSE(TBatchStep::Matches("/w/.zeroraz-a.html.Ab3dE9", rules.Filters));
     EXPECT_TRUE(TBatchStep::Matches("/w/.zeroraz-a.html", rules.Filters));

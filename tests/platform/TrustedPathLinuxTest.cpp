@@ -28,7 +28,7 @@ bool Give(const std::string& path, uid_t uid, gid_t gid) {
 
 // Each step the way a stranger could have prepared it, and whether the directory below it is
 // then trusted; a refusal names the step that is not.
-TEST(TrustedPath, EveryStepBelongsToTheUserAndNoOneElseMayWriteIt) {
+TEST(TrustedPathLinux, EveryStepBelongsToTheUserAndNoOneElseMayWriteIt) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, to give directories and links to another user";
     }
@@ -98,7 +98,7 @@ TEST(TrustedPath, EveryStepBelongsToTheUserAndNoOneElseMayWriteIt) {
     }
 }
 
-TEST(TrustedPath, MissingDirectoriesAreMadeForTheUserAlone) {
+TEST(TrustedPathLinux, MissingDirectoriesAreMadeForTheUserAlone) {
     TTempDir dir;
     TFileHandle opened;
     TTrustRefusal refusal;
@@ -113,7 +113,7 @@ TEST(TrustedPath, MissingDirectoriesAreMadeForTheUserAlone) {
 
 // The settings file itself: a file of another user, or one anybody may write, is not the
 // user's; a link of the user's keeping the file elsewhere leads to that file's directory.
-TEST(TrustedPath, TheEntryAtTheEndIsTrustedToo) {
+TEST(TrustedPathLinux, TheEntryAtTheEndIsTrustedToo) {
     TTempDir dir;
     dir.Write("config/mine.ini", "x");
     dir.Write("dotfiles/kept.ini", "x");

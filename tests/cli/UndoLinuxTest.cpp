@@ -69,7 +69,7 @@ std::vector<std::string> With(std::vector<std::string> args, const std::string& 
 
 } // namespace
 
-TEST(Undo, ABatchTakenBackLeavesTheTreeAsItWas) {
+TEST(UndoLinux, ABatchTakenBackLeavesTheTreeAsItWas) {
     TTempDir dir;
     MakeTree(dir);
     const auto before = Snapshot(dir / "site");
@@ -90,7 +90,7 @@ TEST(Undo, ABatchTakenBackLeavesTheTreeAsItWas) {
     EXPECT_EQ(Snapshot(dir / "site"), before);
 }
 
-TEST(Undo, AFileChangedAfterTheBatchIsNamedAndKept) {
+TEST(UndoLinux, AFileChangedAfterTheBatchIsNamedAndKept) {
     TTempDir dir;
     dir.Write("site/a.html", "foo\n");
     dir.Write("site/b.html", "foo\n");
@@ -113,7 +113,7 @@ TEST(Undo, AFileChangedAfterTheBatchIsNamedAndKept) {
 
 // A batch killed at a chosen moment: in the middle of writing a file, after its journal
 // record was made. The file is neither old nor new then; the undo puts it back.
-TEST(Undo, ABatchKilledInTheMiddleOfAWriteIsTakenBack) {
+TEST(UndoLinux, ABatchKilledInTheMiddleOfAWriteIsTakenBack) {
     TTempDir dir;
     for (int i = 0; i < 4; ++i) {
         dir.Write("site/p" + std::to_string(i) + ".html", std::string(20000, 'x') + "foo\n");
@@ -133,7 +133,7 @@ TEST(Undo, ABatchKilledInTheMiddleOfAWriteIsTakenBack) {
 
 // Batches over large files killed at random moments, a few dozen times: every time the undo
 // gives back the tree as it was, whatever the moment was.
-TEST(Undo, BatchesKilledAtRandomMomentsAreTakenBack) {
+TEST(UndoLinux, BatchesKilledAtRandomMomentsAreTakenBack) {
     TTempDir dir;
     for (int i = 0; i < 4; ++i) {
         std::string page;
@@ -168,7 +168,7 @@ TEST(Undo, BatchesKilledAtRandomMomentsAreTakenBack) {
 
 // The patch --diff shows, applied by patch or by git apply in a copy of the tree, leaves the
 // copy as the batch itself leaves the tree, byte for byte.
-TEST(Undo, TheDiffIsAPatchOfWhatTheBatchWrites) {
+TEST(UndoLinux, TheDiffIsAPatchOfWhatTheBatchWrites) {
     TTempDir dir;
     const auto pages = [&](const std::string& tree) {
         dir.Write(tree + "/a.html", "<p>foo</p>\nsame 1\nsame 2\nsame 3\nsame 4\nsame 5\n"
@@ -220,7 +220,7 @@ TEST(Undo, TheDiffIsAPatchOfWhatTheBatchWrites) {
 // A batch killed between the end of a file's write and the journal's note of that end: the
 // undo cannot tell from the journal whether the write finished, so it looks at the file. As
 // the batch left it, it is put back; changed by its user since, it is left alone.
-TEST(Undo, AFileWhoseWriteWasNotSeenToEndIsPutBackOnlyAsTheBatchLeftIt) {
+TEST(UndoLinux, AFileWhoseWriteWasNotSeenToEndIsPutBackOnlyAsTheBatchLeftIt) {
     for (const bool editedSince : {false, true}) {
         SCOPED_TRACE(editedSince ? "edited since" : "as the batch left it");
         TTempDir dir;
@@ -262,7 +262,7 @@ TEST(Undo, AFileWhoseWriteWasNotSeenToEndIsPutBackOnlyAsTheBatchLeftIt) {
 
 // An undo that could not put a file back leaves the batch to be taken back: a further undo,
 // once the cause is gone, puts that file back and tells the others are back already.
-TEST(Undo, AnUndoThatFailedCanBeDoneAgain) {
+TEST(UndoLinux, AnUndoThatFailedCanBeDoneAgain) {
     TTempDir dir;
     dir.Write("site/a.html", "foo\n");
     dir.Write("site/b.html", "foo\n");

@@ -116,7 +116,7 @@ TOutcome RunBatch(const TTempDir& dir, const std::string& site, unsigned jobs, b
 
 } // namespace
 
-TEST(Parallel, SeveralThreadsGiveWhatOneGives) {
+TEST(ParallelLinux, SeveralThreadsGiveWhatOneGives) {
     for (const bool unreadable : {false, true}) {
         for (const bool dryRun : {false, true}) {
             SCOPED_TRACE(std::string(unreadable ? "with" : "without") + " an unreadable file" +
@@ -221,7 +221,7 @@ TEnded RunEnding(const TTempDir& dir, const std::string& tree, unsigned jobs, in
 
 // A signal, or a listing that fails, ends the batch early: every file written back is counted
 // (and, where the listing works, listed), and no other file is touched, on one thread or four.
-TEST(Parallel, ABatchEndedEarlyCountsAndListsWhatItWrote) {
+TEST(ParallelLinux, ABatchEndedEarlyCountsAndListsWhatItWrote) {
     for (const unsigned jobs : {1u, 4u}) {
         for (const int signal : {SIGINT, SIGTERM, SIGHUP, 0}) {
             SCOPED_TRACE("jobs " + std::to_string(jobs) + ", signal " + std::to_string(signal));

@@ -42,7 +42,7 @@ const std::string kLonger = kOld + "and more new content\r\n" + std::string(8192
 
 } // namespace
 
-TEST(ReadWholeFile, ReadsEveryByteAndOpensNothingButARegularFile) {
+TEST(ReadWholeFileLinux, ReadsEveryByteAndOpensNothingButARegularFile) {
     TTempDir dir;
     std::string bytes(300000, 'x');
     bytes[12345] = '\0';
@@ -76,7 +76,7 @@ TEST(ReadWholeFile, ReadsEveryByteAndOpensNothingButARegularFile) {
     }
 }
 
-TEST(ReadExactlyAt, ReadsWhatIsAskedOrSaysTheFileEndsBefore) {
+TEST(ReadExactlyAtLinux, ReadsWhatIsAskedOrSaysTheFileEndsBefore) {
     TTempDir dir;
     const std::string path = dir.Write("short", "abcdef");
     const TFileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -88,7 +88,7 @@ TEST(ReadExactlyAt, ReadsWhatIsAskedOrSaysTheFileEndsBefore) {
     EXPECT_EQ(errno, ENODATA) << "an early end must not leave an unrelated errno behind";
 }
 
-TEST(WriteFileSafely, RewritesInPlaceKeepingInodeLinksModeAndXattrs) {
+TEST(WriteFileSafelyLinux, RewritesInPlaceKeepingInodeLinksModeAndXattrs) {
     TTempDir dir;
     const std::string path = dir.Write("a.html", kOld);
     ::chmod(path.c_str(), 0640);
@@ -109,7 +109,7 @@ TEST(WriteFileSafely, RewritesInPlaceKeepingInodeLinksModeAndXattrs) {
     }
 }
 
-TEST(WriteFileSafely, ASymbolicLinkStaysALinkAndItsTargetIsRewritten) {
+TEST(WriteFileSafelyLinux, ASymbolicLinkStaysALinkAndItsTargetIsRewritten) {
     TTempDir dir;
     const std::string target = dir.Write("real/a.html", kOld);
     fs::create_symlink("real/a.html", dir / "link.html");
@@ -118,7 +118,7 @@ TEST(WriteFileSafely, ASymbolicLinkStaysALinkAndItsTargetIsRewritten) {
     EXPECT_EQ(ReadBytes(target), kNew);
 }
 
-TEST(WriteFileSafely, ReadOnlyMeansNoWriteBitForRootToo) {
+TEST(WriteFileSafelyLinux, ReadOnlyMeansNoWriteBitForRootToo) {
     TTempDir dir;
     const std::string path = dir.Write("a.html", kOld);
     ::chmod(path.c_str(), 0444);
@@ -128,7 +128,7 @@ TEST(WriteFileSafely, ReadOnlyMeansNoWriteBitForRootToo) {
     EXPECT_EQ(ReadBytes(path), kOld);
 }
 
-TEST(WriteFileSafely, AVanishedFileIsCreatedAndZeroBytesWriteAnEmptyFile) {
+TEST(WriteFileSafelyLinux, AVanishedFileIsCreatedAndZeroBytesWriteAnEmptyFile) {
     TTempDir dir;
     WriteFileSafely(dir / "new.html", kNew);
     EXPECT_EQ(ReadBytes(dir / "new.html"), kNew);
@@ -138,7 +138,7 @@ TEST(WriteFileSafely, AVanishedFileIsCreatedAndZeroBytesWriteAnEmptyFile) {
 
 // A file that grows within the blocks it has needs no room reserved, so a full disk does not
 // stop it; one that grows past them does.
-TEST(WriteFileSafely, OnlyAFileThatGrowsPastItsBlocksNeedsRoom) {
+TEST(WriteFileSafelyLinux, OnlyAFileThatGrowsPastItsBlocksNeedsRoom) {
     TTempDir dir;
     TWriteFaults faults;
     faults.Fail = [](TWriteStep step) { return step == TWriteStep::Reserve ? ENOSPC : 0; };
@@ -153,7 +153,7 @@ TEST(WriteFileSafely, OnlyAFileThatGrowsPastItsBlocksNeedsRoom) {
 
 // Every step that can fail, in place and through the rename fallback: the file keeps its
 // former content, its mode and its inode, and no temporary file is left.
-TEST(WriteFileSafely, AFailureAtAnyStepLeavesTheFormerContentWhole) {
+TEST(WriteFileSafelyLinux, AFailureAtAnyStepLeavesTheFormerContentWhole) {
     struct Case {
         const char* name;
         TWriteStep step;
@@ -207,7 +207,7 @@ TEST(WriteFileSafely, AFailureAtAnyStepLeavesTheFormerContentWhole) {
     }
 }
 
-TEST(WriteFileSafely, WithoutReservationARenameReplacesALoneFileKeepingItsMode) {
+TEST(WriteFileSafelyLinux, WithoutReservationARenameReplacesALoneFileKeepingItsMode) {
     TTempDir dir;
     const std::string path = dir.Write("a.html", kOld);
     ::chmod(path.c_str(), 0640);
@@ -237,7 +237,7 @@ TEST(WriteFileSafely, WithoutReservationARenameReplacesALoneFileKeepingItsMode) 
 }
 
 // A real full filesystem: a small tmpfs in a private mount namespace, where permitted.
-TEST(WriteFileSafely, AFullFilesystemLeavesTheFileWhole) {
+TEST(WriteFileSafelyLinux, AFullFilesystemLeavesTheFileWhole) {
     TTempDir dir;
     const auto status = RunOnSmallFilesystem(dir.Path(), [&] {
         const std::string path = dir.Write("a.html", std::string(16 * 1024, 'o'));
@@ -272,7 +272,7 @@ void MakeLink(const std::string& target, const std::string& link, uid_t owner) {
 
 // Every link met on the way is judged, the name's own and those in the targets of links alike:
 // another user's link, wherever it stands in the chain, leads nowhere but to what they own.
-TEST(ReadWholeFile, EveryLinkOfAChainIsJudged) {
+TEST(ReadWholeFileLinux, EveryLinkOfAChainIsJudged) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, to give links away";
     }
@@ -335,7 +335,7 @@ TEST(ReadWholeFile, EveryLinkOfAChainIsJudged) {
 }
 
 // Links are followed as far as the kernel would follow them in one lookup, and no further.
-TEST(ReadWholeFile, AChainOfMoreThanFortyLinksIsALoop) {
+TEST(ReadWholeFileLinux, AChainOfMoreThanFortyLinksIsALoop) {
     TTempDir dir;
     dir.Write("page.html", kOld);
     std::string target = "page.html";
@@ -359,7 +359,7 @@ TEST(ReadWholeFile, AChainOfMoreThanFortyLinksIsALoop) {
 
 // The kernel's pseudo-files hold no pages, and some never end or have effects when read:
 // a link that leads to one is not followed, however it gets there.
-TEST(ReadWholeFile, ALinkIntoAKernelPseudoFilesystemIsNotFollowed) {
+TEST(ReadWholeFileLinux, ALinkIntoAKernelPseudoFilesystemIsNotFollowed) {
     TTempDir dir;
     fs::create_symlink("/proc/self/status", dir / "status.html");
     fs::create_symlink("/sys/kernel/uevent_seqnum", dir / "seqnum.html");
@@ -376,7 +376,7 @@ TEST(ReadWholeFile, ALinkIntoAKernelPseudoFilesystemIsNotFollowed) {
 
 // A file that grows while it is read is read no further than one byte past the size it had:
 // it is not taken whole anyway. A /proc file claims no size at all.
-TEST(ReadWholeFile, AFileThatGrowsIsReadOneByteFurtherAtMost) {
+TEST(ReadWholeFileLinux, AFileThatGrowsIsReadOneByteFurtherAtMost) {
     const TFileContent content = ReadWholeFile("/proc/self/status");
     EXPECT_EQ(content.Stamp.Size, 0);
     EXPECT_EQ(content.Bytes.size(), 1u);
@@ -385,7 +385,7 @@ TEST(ReadWholeFile, AFileThatGrowsIsReadOneByteFurtherAtMost) {
 
 // A name the listing called a regular file, in a directory where others may put anything in
 // its place: what is there now is looked at before it is opened, and a FIFO never is.
-TEST(ReadWholeFile, WhatHasBecomeAFifoSinceItWasListedIsNotOpened) {
+TEST(ReadWholeFileLinux, WhatHasBecomeAFifoSinceItWasListedIsNotOpened) {
     TTempDir dir;
     fs::create_directories(dir / "site");
     ::chmod((dir / "site").c_str(), 0777);

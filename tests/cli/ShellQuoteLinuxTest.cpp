@@ -28,7 +28,7 @@ private:
 } // namespace
 
 // What `LC_ALL=C.UTF-8 ls --quoting-style=shell-escape` prints for each name.
-TEST(ShellQuote, QuotesAsLsDoesUnderUtf8) {
+TEST(ShellQuoteLinux, QuotesAsLsDoesUnderUtf8) {
     const TCharacterLocale utf8("C.UTF-8");
     ASSERT_TRUE(utf8.Taken());
     const std::pair<std::string, std::string> cases[] = {
@@ -60,7 +60,7 @@ TEST(ShellQuote, QuotesAsLsDoesUnderUtf8) {
 }
 
 // GB2312 bytes are characters where the locale's code page is GB2312.
-TEST(ShellQuote, TakesTheLocalesCharacters) {
+TEST(ShellQuoteLinux, TakesTheLocalesCharacters) {
     const TCharacterLocale gb2312("zh_CN.GB2312");
     if (!gb2312.Taken()) {
         GTEST_SKIP() << "no zh_CN.GB2312 locale here";
@@ -70,7 +70,7 @@ TEST(ShellQuote, TakesTheLocalesCharacters) {
     EXPECT_EQ(ShellEscaped("\xE4\xB8\xAD.html"), "'\xE4\xB8'$'\\255''.html'");
 }
 
-TEST(ShellQuote, TextsToShowKeepNothingThatActsOnATerminal) {
+TEST(ShellQuoteLinux, TextsToShowKeepNothingThatActsOnATerminal) {
     const TCharacterLocale utf8("C.UTF-8");
     ASSERT_TRUE(utf8.Taken());
     const std::pair<std::string, std::string> cases[] = {

@@ -66,7 +66,7 @@ TBatchRules Appending() {
 
 } // namespace
 
-TEST(BatchWalk, AFileBehindSeveralDirectoryLinksIsWrittenOnce) {
+TEST(BatchWalkLinux, AFileBehindSeveralDirectoryLinksIsWrittenOnce) {
     TTempDir dir;
     dir.Write("site/real/page.html", "foo\n");
     for (const char* link : {"site/one", "site/two", "site/three"}) {
@@ -80,7 +80,7 @@ TEST(BatchWalk, AFileBehindSeveralDirectoryLinksIsWrittenOnce) {
 
 // Ten directories that each link to all the others: each is entered once, so the walk ends
 // after a hundred entries rather than after ten factorial.
-TEST(BatchWalk, AMazeOfLinkedDirectoriesIsWalkedOnce) {
+TEST(BatchWalkLinux, AMazeOfLinkedDirectoriesIsWalkedOnce) {
     TTempDir dir;
     constexpr int kRooms = 10;
     for (int i = 0; i < kRooms; ++i) {
@@ -105,7 +105,7 @@ TEST(BatchWalk, AMazeOfLinkedDirectoriesIsWalkedOnce) {
     }
 }
 
-TEST(BatchWalk, AnotherUsersDirectoryLinkToSomeoneElsesDirectoryIsNotEntered) {
+TEST(BatchWalkLinux, AnotherUsersDirectoryLinkToSomeoneElsesDirectoryIsNotEntered) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, to give a link away";
     }
@@ -122,7 +122,7 @@ TEST(BatchWalk, AnotherUsersDirectoryLinkToSomeoneElsesDirectoryIsNotEntered) {
 // Every link of a chain is judged: root's link to another user's link to root's directory is
 // not entered, and root's link through another user's directory link to root's file is
 // passed over.
-TEST(BatchWalk, ALinkChainThroughAnotherUsersLinkIsNotFollowed) {
+TEST(BatchWalkLinux, ALinkChainThroughAnotherUsersLinkIsNotFollowed) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, to give links away";
     }
@@ -146,7 +146,7 @@ TEST(BatchWalk, ALinkChainThroughAnotherUsersLinkIsNotFollowed) {
 
 // A link to a kernel pseudo-file is passed over like a link not followed, and the batch goes
 // on: it is never read as a page (some are endless, or claim terabytes).
-TEST(BatchWalk, ALinkToAKernelPseudoFileIsPassedOver) {
+TEST(BatchWalkLinux, ALinkToAKernelPseudoFileIsPassedOver) {
     TTempDir dir;
     dir.Write("site/page.html", "foo\n");
     fs::create_symlink("/proc/self/status", dir / "site/status.html");
@@ -161,7 +161,7 @@ TEST(BatchWalk, ALinkToAKernelPseudoFileIsPassedOver) {
 // ends the batch, as any file that cannot be read does, but is never opened.
 // A FIFO, socket or device node that someone named like a page is passed over unopened and
 // reported; it neither ends the batch nor holds it up, and the pages around it are written.
-TEST(BatchWalk, ANonRegularFileIsPassedOverWithoutBeingOpened) {
+TEST(BatchWalkLinux, ANonRegularFileIsPassedOverWithoutBeingOpened) {
     TTempDir dir;
     dir.Write("site/a.html", "foo\n");
     dir.Write("site/z.html", "foo\n");

@@ -12,7 +12,7 @@
 #include "tests/common/FileStat.h"
 #include "tests/common/TempDir.h"
 
-TEST(Directories, MakeDirectoriesWithTheirParents) {
+TEST(DirectoriesLinux, MakeDirectoriesWithTheirParents) {
     TTempDir dir;
     const std::string deep = dir / "\xd6\xd0/new/deeper";
     EXPECT_TRUE(MakeDirectories(deep));
@@ -26,7 +26,7 @@ TEST(Directories, MakeDirectoriesWithTheirParents) {
     EXPECT_EQ(CanonicalPath(dir / "missing"), "");
 }
 
-TEST(Directories, NewDirectoriesTakeTheModeGivenLessTheUmask) {
+TEST(DirectoriesLinux, NewDirectoriesTakeTheModeGivenLessTheUmask) {
     TTempDir dir;
     const mode_t umask = ::umask(022);
     EXPECT_TRUE(MakeDirectories(dir / "own/deeper", 0700));
@@ -40,7 +40,7 @@ TEST(Directories, NewDirectoriesTakeTheModeGivenLessTheUmask) {
 
 // What a symbolic link names counts, not the link: a link to a directory is one, and a link
 // to nothing is never made into one.
-TEST(Directories, LinksCountAsWhatTheyName) {
+TEST(DirectoriesLinux, LinksCountAsWhatTheyName) {
     TTempDir dir;
     ASSERT_TRUE(MakeDirectories(dir / "real"));
     ASSERT_EQ(::symlink((dir / "real").c_str(), (dir / "to-dir").c_str()), 0);
@@ -53,7 +53,7 @@ TEST(Directories, LinksCountAsWhatTheyName) {
 
 // Where a path's entry lies: its directory opened (the very one), the current directory for
 // a bare name, no name for a path ending in "/", and nothing for a directory that is missing.
-TEST(Directories, TheEntryPlaceOfAPath) {
+TEST(DirectoriesLinux, TheEntryPlaceOfAPath) {
     TTempDir dir;
     dir.Write("sub/a.html", "x");
     struct TCase {

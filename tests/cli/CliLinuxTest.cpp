@@ -55,7 +55,7 @@ std::string Expanded(std::string text, const TTempDir& dir) {
 
 } // namespace
 
-TEST(Cli, RunsOneBatchAndListsWhatItWroteBack) {
+TEST(CliLinux, RunsOneBatchAndListsWhatItWroteBack) {
     TTempDir dir;
     const std::string tree = dir / "site";
     dir.Write("site/a.html", "x$#$y\nkeep\n");
@@ -79,7 +79,7 @@ TEST(Cli, RunsOneBatchAndListsWhatItWroteBack) {
     EXPECT_EQ(ReadBytes(tree + "/sub/d.html.bak"), "\r\n");
 }
 
-TEST(Cli, PairsFiltersAndDryRun) {
+TEST(CliLinux, PairsFiltersAndDryRun) {
     TTempDir dir;
     const std::string tree = dir / "site";
     dir.Write("site/a.txt", "foo\n");
@@ -97,7 +97,7 @@ TEST(Cli, PairsFiltersAndDryRun) {
     EXPECT_EQ(ReadBytes(tree + "/b.html"), "foo\n");
 }
 
-TEST(Cli, AReadOnlyFileIsPassedOverAndAnUnreadableOneEndsTheBatch) {
+TEST(CliLinux, AReadOnlyFileIsPassedOverAndAnUnreadableOneEndsTheBatch) {
     TTempDir dir;
     const std::string tree = dir / "site";
     dir.Write("site/ro.html", "$#$\n");
@@ -114,7 +114,7 @@ TEST(Cli, AReadOnlyFileIsPassedOverAndAnUnreadableOneEndsTheBatch) {
         << ended.Err;
 }
 
-TEST(Cli, BadUsageExitsWithTwo) {
+TEST(CliLinux, BadUsageExitsWithTwo) {
     TTempDir dir;
     dir.Write("file.html", "x");
     ::mkfifo((dir / "fifo").c_str(), 0644);
@@ -141,7 +141,7 @@ TEST(Cli, BadUsageExitsWithTwo) {
     }
 }
 
-TEST(Cli, WithoutRuleOptionsTheRulesTheWindowSavedApply) {
+TEST(CliLinux, WithoutRuleOptionsTheRulesTheWindowSavedApply) {
     TTempDir dir;
     const std::string tree = dir / "site";
     const std::string saved = "[config]\r\n"
@@ -168,7 +168,7 @@ TEST(Cli, WithoutRuleOptionsTheRulesTheWindowSavedApply) {
               2);
 }
 
-TEST(Cli, GivenPairsOrFiltersReplaceOnlyTheirOwnKind) {
+TEST(CliLinux, GivenPairsOrFiltersReplaceOnlyTheirOwnKind) {
     TTempDir dir;
     const std::string tree = dir / "site";
     dir.Write("config/zeroraz.ini", "[config]\nname1=saved\nname2=SAVED\n"
@@ -187,7 +187,7 @@ TEST(Cli, GivenPairsOrFiltersReplaceOnlyTheirOwnKind) {
 
 // The command line as its users type it, each case in a fresh tree: {D} is the test's
 // directory (also the working and the home directory), {T} its "site" directory.
-TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
+TEST(CliLinux, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
     using TFiles = std::vector<std::pair<std::string, std::string>>;
     struct TCase {
         const char* Name;
@@ -495,7 +495,7 @@ TEST(Cli, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
 
 // A page whose path is longer than the system takes is passed over and reported; the batch goes
 // on. (Such a path is made, and removed, one directory below the other from descriptors.)
-TEST(Cli, APathLongerThanTheSystemTakesIsReportedAndTheBatchGoesOn) {
+TEST(CliLinux, APathLongerThanTheSystemTakesIsReportedAndTheBatchGoesOn) {
     TTempDir dir;
     dir.Write("site/z.html", "x\n");
     const std::string directory(250, 'd');
@@ -607,7 +607,7 @@ std::vector<std::string> ShownLines(const std::string& received) {
 // SIGINT, SIGTERM and SIGHUP end the run between two files, with the count and the status a
 // shell reports for that signal. Here each is already waiting when the program starts (held
 // across its start), so it ends at the first directory, before any file.
-TEST(Cli, ASignalEndsTheRunBetweenFilesWithItsStatus) {
+TEST(CliLinux, ASignalEndsTheRunBetweenFilesWithItsStatus) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         TTempDir dir;
@@ -638,7 +638,7 @@ TEST(Cli, ASignalEndsTheRunBetweenFilesWithItsStatus) {
 
 // A link that another user planted, to a file of someone else's, is not followed: reported,
 // counted, and the file it points to left alone.
-TEST(Cli, ALinkOfAnotherUserIsPassedOverAndReported) {
+TEST(CliLinux, ALinkOfAnotherUserIsPassedOverAndReported) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, to give a link away";
     }
@@ -662,7 +662,7 @@ TEST(Cli, ALinkOfAnotherUserIsPassedOverAndReported) {
     EXPECT_EQ(ReadBytes(secret), "x$#$\n");
 }
 
-TEST(Cli, OnATerminalTheProgressLineNeverMixesWithTheOutput) {
+TEST(CliLinux, OnATerminalTheProgressLineNeverMixesWithTheOutput) {
     TTempDir dir;
     const std::string tree = dir / "site";
     dir.Write("site/a.html", "Hello\n");
@@ -687,7 +687,7 @@ TEST(Cli, OnATerminalTheProgressLineNeverMixesWithTheOutput) {
 }
 
 // A path is shown as GNU ls shows the same name on a terminal.
-TEST(Cli, PathsAreQuotedAsLsQuotesThem) {
+TEST(CliLinux, PathsAreQuotedAsLsQuotesThem) {
     const std::string locale = std::setlocale(LC_CTYPE, nullptr);
     ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
     TTempDir dir;
@@ -725,7 +725,7 @@ TEST(Cli, PathsAreQuotedAsLsQuotesThem) {
 }
 
 // The help fits a terminal of 80 columns, and the completion offers the options it names.
-TEST(Cli, TheHelpFitsATerminalAndTheCompletionOffersWhatItNames) {
+TEST(CliLinux, TheHelpFitsATerminalAndTheCompletionOffersWhatItNames) {
     TTempDir dir;
     dir.Write("site/a.html", "");
     dir.Write("site.html", "");
@@ -768,7 +768,7 @@ TEST(Cli, TheHelpFitsATerminalAndTheCompletionOffersWhatItNames) {
 
 // A reader of the listing that has gone away ends the run as a failed listing does: with the
 // count of what was written, exit status 1, and never by SIGPIPE.
-TEST(Cli, AListingNobodyReadsEndsTheRunWithItsCount) {
+TEST(CliLinux, AListingNobodyReadsEndsTheRunWithItsCount) {
     TTempDir dir;
     dir.Write("site/a.html", "x$#$\n");
     dir.Write("site/b.html", "x$#$\n");

@@ -29,7 +29,7 @@ void ExpectFollowsTheEnvironment(const char* variable, std::string (*directory)(
 
 } // namespace
 
-TEST(ConfigurationDirectory, FollowsTheEnvironment) {
+TEST(ConfigurationDirectoryLinux, FollowsTheEnvironment) {
     ExpectFollowsTheEnvironment("XDG_CONFIG_HOME", ConfigurationDirectory,
                                 {
                                     {"/xdg/config", "/home/u", "/xdg/config"},
@@ -41,7 +41,7 @@ TEST(ConfigurationDirectory, FollowsTheEnvironment) {
                                 });
 }
 
-TEST(StateDirectory, FollowsTheEnvironment) {
+TEST(StateDirectoryLinux, FollowsTheEnvironment) {
     ExpectFollowsTheEnvironment("XDG_STATE_HOME", StateDirectory,
                                 {
                                     {"/xdg/state/", "/home/u", "/xdg/state"},

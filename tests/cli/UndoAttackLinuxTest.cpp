@@ -56,7 +56,7 @@ std::string JournalFile(const TTempDir& dir) {
 
 // A state directory that another user could have prepared: no batch starts (nothing in the tree
 // is written), and --undo and --history refuse, each with one line that names the directory.
-TEST(UndoUnderAttack, AStateDirectoryOfAnotherUserIsRefused) {
+TEST(UndoUnderAttackLinux, AStateDirectoryOfAnotherUserIsRefused) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, to give directories away";
     }
@@ -111,7 +111,7 @@ TEST(UndoUnderAttack, AStateDirectoryOfAnotherUserIsRefused) {
 // A batch cut short in the middle of a page, and the page's directory then swapped for a link
 // to a directory outside the tree holding a root-only file of the same name: the undo writes
 // nothing there, whoever owns the link; once the tree is back, it finishes.
-TEST(UndoUnderAttack, TheUndoNeverWritesOutsideTheTree) {
+TEST(UndoUnderAttackLinux, TheUndoNeverWritesOutsideTheTree) {
     for (const bool strangersLink : {true, false}) {
         SCOPED_TRACE(strangersLink ? "another user's link" : "the user's own link");
         if (strangersLink && ::geteuid() != 0) {
@@ -151,7 +151,7 @@ TEST(UndoUnderAttack, TheUndoNeverWritesOutsideTheTree) {
 // An undo killed at any moment, in the middle of putting a page back too, and run again:
 // the tree comes back whole, every time; the page the killed undo tore is finished, never
 // called changed.
-TEST(UndoUnderAttack, AnUndoKilledAtAnyMomentCompletesWhenRunAgain) {
+TEST(UndoUnderAttackLinux, AnUndoKilledAtAnyMomentCompletesWhenRunAgain) {
     TTempDir dir;
     for (int i = 0; i < 6; ++i) {
         dir.Write("site/p" + std::to_string(i) + ".html", Page(30000));
@@ -189,7 +189,7 @@ TEST(UndoUnderAttack, AnUndoKilledAtAnyMomentCompletesWhenRunAgain) {
 // A journal damaged in one record, or cut off: only the records that check out are used; the
 // undo names what it could not do, exits 1, leaves the batch partly undone, and the rest of
 // the tree is back.
-TEST(UndoUnderAttack, ADamagedJournalGivesAPartUndoThatSaysSo) {
+TEST(UndoUnderAttackLinux, ADamagedJournalGivesAPartUndoThatSaysSo) {
     struct Case {
         const char* what;
         std::function<void(const std::string& journal)> damage;
@@ -230,7 +230,7 @@ TEST(UndoUnderAttack, ADamagedJournalGivesAPartUndoThatSaysSo) {
 
 // An undo while the tree is moved away (or its disk not mounted) reaches nothing, says so and
 // exits 1; once the tree is back, the undo takes the batch back.
-TEST(UndoUnderAttack, AnUndoOfATreeThatIsNotThereCanBeDoneOnceItIsBack) {
+TEST(UndoUnderAttackLinux, AnUndoOfATreeThatIsNotThereCanBeDoneOnceItIsBack) {
     TTempDir dir;
     dir.Write("site/a.html", "foo\n");
     dir.Write("site/sub/b.html", "foo\n");
@@ -251,7 +251,7 @@ TEST(UndoUnderAttack, AnUndoOfATreeThatIsNotThereCanBeDoneOnceItIsBack) {
 
 // A page a batch could not write (the disk was full) and a later batch then wrote: taking back
 // the first batch leaves the later batch's change alone.
-TEST(UndoUnderAttack, APageTheBatchDidNotWriteIsNeverPutBack) {
+TEST(UndoUnderAttackLinux, APageTheBatchDidNotWriteIsNeverPutBack) {
     TTempDir dir;
     dir.Write("site/a.html", "foo\n");
     dir.Write("site/b.html", "foo\n");
@@ -279,7 +279,7 @@ TEST(UndoUnderAttack, APageTheBatchDidNotWriteIsNeverPutBack) {
 }
 
 // An index whose journal is gone is named, never aborts anything.
-TEST(UndoUnderAttack, AnIndexWithoutItsJournalIsAClearMessage) {
+TEST(UndoUnderAttackLinux, AnIndexWithoutItsJournalIsAClearMessage) {
     TTempDir dir;
     dir.Write("site/a.html", "foo\n");
     ASSERT_EQ(RunCli(dir, kBatch).Status, 0);
@@ -294,7 +294,7 @@ TEST(UndoUnderAttack, AnIndexWithoutItsJournalIsAClearMessage) {
 
 // What an index holds reaches the terminal with its control characters escaped; an index of
 // the earlier journal format is listed as such, and refused by --undo, never misread.
-TEST(UndoUnderAttack, TheHistoryShowsNoRawControlCharactersAndNamesEarlierJournals) {
+TEST(UndoUnderAttackLinux, TheHistoryShowsNoRawControlCharactersAndNamesEarlierJournals) {
     TTempDir dir;
     const std::string site = "site\x1b[31m\nred";
     dir.Write(site + "/a.html", "foo\n");
@@ -315,7 +315,7 @@ TEST(UndoUnderAttack, TheHistoryShowsNoRawControlCharactersAndNamesEarlierJourna
 
 // Rules saved in a configuration directory another user could have prepared are never obeyed:
 // the run refuses to take them, and writes nothing.
-TEST(UndoUnderAttack, SavedRulesOfAStrangersDirectoryAreNotObeyed) {
+TEST(UndoUnderAttackLinux, SavedRulesOfAStrangersDirectoryAreNotObeyed) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, to give a directory away";
     }

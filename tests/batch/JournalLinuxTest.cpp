@@ -1,0 +1,70 @@
+// The journal a batch keeps: what it records, what survives a cut or damage, what is dropped
+// and what never is, and that no file is written without its record.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "batch/BatchStep.h"
+#include "batch/JournalReader.h"
+#include "batch/JournalStore.h"
+#include "batch/JournalWriter.h"
+#include "platform/FileHandle.h"
+#include "platform/WriteFaults.h"
+#include "tests/common/CodePages.h"
+#include "tests/common/TempDir.h"
+#include "text/StringList.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TBatchRules Rules(const std::string& search = "old") {
+    TBatchRules rules;
+    rules.Pairs[0] = {search, "new"};
+    rules.Filters[0] = ".html";
+    return rules;
+}
+
+// One batch over dir/site with the journal in dir/state; answers the batch's index.
+TBatchIndex RunBatch(const TTempDir& dir, TJournalLimits limits = {}) {
+    const TJournalStore store(dir / "state", true);
+    TBatchJournal journal(store, NewBatchIndex(dir / "site", "UTF-8", RuleFieldTexts(Rules())),
+                          limits);
+    TBatchStep step(Utf8());
+    step.BeginBatch(&journal);
+    for (const auto& entry : fs::directory_iterator(dir / "site")) {
+        TStringList lines;
+        step.Handle(lines, {entry.path().string()}, Rules());
+    }
+    step.EndBatch();
+    journal.Close();
+    return journal.Index();
+}
+
+} // namespace
+
+TEST(JournalLinux, TheFilePutInPlaceIsRecordedBeforeItStandsThere) {
+    TTempDir dir;
+    std::string page;
+    for (int i = 0; i < 1024; ++i) {
+        page += "old\n"; // a block whose new content (CR LF) needs a further one
+    }
+    dir.Write("site/a.html", page);
+    // No room can be reserved here, as on a filesystem without reservations.
+    TWriteFaults faults;
+    faults.Fail = [](TWriteStep step) { return step == TWriteStep::Reserve ? EOPNOTSUPP : 0; };
+    const TScopedWriteFaults scoped(faults);
+    const TBatchIndex index = RunBatch(dir);
+    const TJournalReading reading = ReadJournal(TJournalStore(dir / "state", false), index, true);
+    ASSERT_EQ(reading.Entries.size(), 1u);
+    const TJournalEntry& entry = reading.Entries[0];
+    ASSERT_TRUE(entry.Exchanged.has_value());
+    EXPECT_TRUE(entry.Exchanged->SameFile(entry.After));
+    EXPECT_FALSE(entry.After.SameFile(entry.Before));
+}
