@@ -116,8 +116,7 @@ public:
     // The same for filters that are text of the batch's code page, looked for in path as the
     // system spells paths (PathSpelling, PathText.h). Called on the walk's thread.
     bool TakesPart(std::string_view path, const TFileFilters& filters) const;
-    // The same for a batch's rules: those that are unfiltered take every file but those
-    // temporary ones.
+    // The same for a batch's rules: with Unfiltered every file but the temporary ones.
     bool TakesPart(std::string_view path, const TBatchRules& rules) const;
     // Empties lines and loads the file into it. Raises EFOpenError.
     static void Load(TStringList& lines, const TFoundFile& file);

@@ -38,14 +38,16 @@ bool QuotedText(std::string_view line, std::string& text) {
 
 std::map<std::string, std::string, std::less<>> ParseCatalogue(std::string_view po) {
     std::map<std::string, std::string, std::less<>> catalogue;
+    std::string context;
     std::string id;
     std::string translation;
     std::string* current = nullptr;
     bool fuzzy = false;
     auto finish = [&] {
         if (!id.empty() && !translation.empty() && !fuzzy) {
-            catalogue[id] = translation;
+            catalogue[context.empty() ? id : context + kContextEnd + id] = translation;
         }
+        context.clear();
         id.clear();
         translation.clear();
         current = nullptr;
@@ -63,6 +65,14 @@ std::map<std::string, std::string, std::less<>> ParseCatalogue(std::string_view 
         std::string text;
         if (line.starts_with("#,") && line.find("fuzzy") != std::string_view::npos) {
             fuzzy = true;
+        } else if (line.starts_with("msgctxt ")) {
+            if (current == &translation) {
+                const bool wasFuzzy = fuzzy;
+                finish();
+                fuzzy = wasFuzzy;
+            }
+            QuotedText(line, context);
+            current = &context;
         } else if (line.starts_with("msgid ")) {
             if (current == &translation) {
                 const bool wasFuzzy = fuzzy;

@@ -5,6 +5,7 @@
 
 #include "batch/BatchErrors.h"
 #include "batch/BatchMatching.h"
+#include "cli/Messages.h"
 #include "cli/PassOverText.h"
 #include "cli/ShellQuote.h"
 #include "cli/UnifiedDiff.h"
@@ -18,7 +19,21 @@
 namespace {
 
 std::string Files(long long count) {
-    return std::to_string(count) + (count == 1 ? " file" : " files");
+    return count == 1 ? Text("1 file") : Text("{1} files", {std::to_string(count)});
+}
+
+// Whether a file passed over for this reason held a search text that it still holds: binary
+// pages are never written, and links, devices and FIFOs are not opened at all, by design.
+bool ShouldHaveChanged(TPassOverReason reason) {
+    switch (reason) {
+    case TPassOverReason::HeldNul:
+    case TPassOverReason::LinkNotFollowed:
+    case TPassOverReason::NotRegular:
+    case TPassOverReason::None:
+        return false;
+    default:
+        return true;
+    }
 }
 
 // A message that names path, with the path as it is shown, so no control character in a
@@ -77,8 +92,10 @@ template <class F> void TCliBatch::Ended(F&& run) {
         // A file that cannot be read ends the batch, as it ends the window's.
         FProgress.End();
         std::fflush(FOptions.Output); // what was listed, whatever ended the batch
-        throw EBatchEnded(ShownMessage(unreadable.Message(), unreadable.FileName()) +
-                          (unreadable.Reason().empty() ? "" : ": " + unreadable.Reason()));
+        const std::string cannotOpen =
+            Text("Cannot open file {1}", {ShellEscaped(unreadable.FileName())});
+        throw EBatchEnded(unreadable.Reason().empty() ? cannotOpen
+                                                      : cannotOpen + ": " + unreadable.Reason());
     } catch (...) {
         FProgress.End();
         std::fflush(FOptions.Output);
@@ -94,13 +111,16 @@ void TCliBatch::WalkEnded() {
 }
 
 std::string TCliBatch::Summary() const {
-    const char* would = FOptions.DryRun ? " would be" : "";
-    std::string text = Files(FRun.WrittenCount()) + would + " written back";
+    const std::string written = Files(FRun.WrittenCount());
+    std::string text = FOptions.DryRun ? Text("{1} would be written back", {written})
+                                       : Text("{1} written back", {written});
     if (FRun.PassedOverCount() > 0) {
-        text += ", " + std::to_string(FRun.PassedOverCount()) + would + " passed over";
+        const std::string count = std::to_string(FRun.PassedOverCount());
+        text += Text(", ") + (FOptions.DryRun ? Text("{1} would be passed over", {count})
+                                              : Text("{1} passed over", {count}));
     }
     if (FRun.DamagedCount() > 0) {
-        text += ", " + std::to_string(FRun.DamagedCount()) + " damaged";
+        text += Text(", ") + Text("{1} damaged", {std::to_string(FRun.DamagedCount())});
     }
     return text;
 }
@@ -116,14 +136,17 @@ void TCliBatch::FileDone(const std::string& path, const TFileReport& report,
         }
         break;
     case TFileOutcome::Damaged:
+        ++FNotWritten;
         // Never merely passed over, and told even to the quiet: the undo mends it.
-        Report("damaged (" + ShownMessage(PassOverText(report), path) +
-               "; its former content is in the journal, for --undo): " + ShellEscaped(path));
+        Report(Text("damaged ({1}; its former content is in the journal, for --undo): {2}",
+                    {ShownMessage(PassOverText(report), path), ShellEscaped(path)}));
         break;
     case TFileOutcome::PassedOver:
+        FNotWritten += ShouldHaveChanged(report.Reason) ? 1 : 0;
         if (report.Reason == TPassOverReason::NotJournalled && !FJournalFailureTold) {
             FJournalFailureTold = true; // once: every file after it is passed over the same way
-            Report("zeroraz-cli: no file is written without its journal: " + report.Message);
+            Report("zeroraz-cli: " + Text("no file is written without its journal: {1}",
+                                          {Translated(report.Message)}));
         }
         ReportPassedOver(report, path);
         break;
@@ -186,8 +209,10 @@ bool TCliBatch::Flushed() {
 
 EBatchEnded TCliBatch::ListingFailure(int error) const {
     // The first path whose listing may be lost: every one before it went out.
-    const std::string what = FUnflushed.empty() ? "" : ShellEscaped(FUnflushed) + " ";
-    return EBatchEnded("cannot list " + what + "on standard output: " + std::strerror(error));
+    return EBatchEnded(FUnflushed.empty()
+                           ? Text("cannot list on standard output: {1}", {std::strerror(error)})
+                           : Text("cannot list {1} on standard output: {2}",
+                                  {ShellEscaped(FUnflushed), std::strerror(error)}));
 }
 
 void TCliBatch::ShowDiff(const std::string& path, const TStringList& lines,
@@ -206,8 +231,8 @@ void TCliBatch::ShowDiff(const std::string& path, const TStringList& lines,
     const int error = errno;
     FProgress.Restore();
     if (!shown) {
-        throw EBatchEnded("cannot show the change of " + ShellEscaped(path) +
-                          " on standard output: " + std::strerror(error));
+        throw EBatchEnded(Text("cannot show the change of {1} on standard output: {2}",
+                               {ShellEscaped(path), std::strerror(error)}));
     }
 }
 
@@ -215,6 +240,7 @@ void TCliBatch::ReportPassedOver(const TFileReport& report, const std::string& p
     if (FOptions.Quiet) {
         return;
     }
-    Report(std::string(FOptions.DryRun ? "would be passed over (" : "passed over (") +
-           ShownMessage(PassOverText(report), path) + "): " + ShellEscaped(path));
+    const std::string why = ShownMessage(PassOverText(report), path);
+    Report(FOptions.DryRun ? Text("would be passed over ({1}): {2}", {why, ShellEscaped(path)})
+                           : Text("passed over ({1}): {2}", {why, ShellEscaped(path)}));
 }

@@ -63,6 +63,9 @@ public:
 
     // The closing line: "12 files written back, 3 passed over" (in a dry run: "would be").
     std::string Summary() const;
+    // The files that held a search text but were not written back (passed over for a reason
+    // that can be mended, or damaged): binary pages, links and devices are not among them.
+    long long NotWrittenCount() const { return FNotWritten; }
 
 private:
     // Runs a batch through run, with what ends it told as Run tells it.
@@ -91,6 +94,7 @@ private:
     TProgressLine FProgress;
     bool FOutputOnTerminal;
     bool FJournalFailureTold = false;
+    long long FNotWritten = 0;
     // Paths listed since the output was last flushed, and the first of them.
     static constexpr int kPathsPerFlush = 64;
     int FListedUnflushed = 0;

@@ -16,6 +16,7 @@
 #include "cli/CommandLine.h"
 #include "cli/InputFiles.h"
 #include "cli/JournalCommands.h"
+#include "cli/Messages.h"
 #include "cli/ProgressLine.h"
 #include "cli/ShellQuote.h"
 #include "platform/CodePage.h"
@@ -33,10 +34,39 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitEndedEarly = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitNotAllWritten = 3;
 
 int UsageError(std::FILE* err, const std::string& message) {
-    WriteText(err, "zeroraz-cli: " + message + "\nRun with --help for usage.\n");
+    WriteText(err, "zeroraz-cli: " + message + "\n" + Text("Run with --help for usage.") + "\n");
     return kExitUsage;
+}
+
+// A pair whose search text is empty would be found nowhere: the user meant something else.
+void RefuseEmptySearches(const std::vector<TReplacePair>& pairs) {
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        if (pairs[k].Search.empty()) {
+            throw EUsage(Text("the search text of pair {1} is empty, and an empty text is found "
+                              "nowhere",
+                              {std::to_string(k + 1)}));
+        }
+    }
+}
+
+// The files that should have changed but were not written, counted.
+std::string NotWrittenText(long long count, bool dryRun) {
+    if (count == 1) {
+        return dryRun ? Text("1 file that would change would not be written")
+                      : Text("1 file that should have changed was not written");
+    }
+    const std::string files = std::to_string(count);
+    return dryRun ? Text("{1} files that would change would not be written", {files})
+                  : Text("{1} files that should have changed were not written", {files});
+}
+
+// Whether the settings file exists, so that the run says where its rules come from truly.
+bool SettingsFileExists() {
+    TFileInfo info;
+    return InfoOfPath(ProfilePathOf(kWindowIniFileName), info);
 }
 
 // The files that the lists name, each of which must be there (as every operand must) before
@@ -49,12 +79,12 @@ std::vector<std::string> ListedFiles(const TCommandLine& line, TInputFiles& inpu
             if (!InfoOfPath(path, info)) {
                 const TSystemError error = LastError();
                 const std::string shownList =
-                    list.Path == "-" ? std::string("standard input") : ShellEscaped(list.Path);
-                throw EUsage(error == TErrorCode::NotFound
-                                 ? "no such file: " + ShellEscaped(path) + " (listed in " +
-                                       shownList + ")"
-                                 : "cannot use " + ShellEscaped(path) + " (listed in " + shownList +
-                                       "): " + error.Text());
+                    list.Path == "-" ? Text("standard input") : ShellEscaped(list.Path);
+                throw EUsage(
+                    error == TErrorCode::NotFound
+                        ? Text("no such file: {1} (listed in {2})", {ShellEscaped(path), shownList})
+                        : Text("cannot use {1} (listed in {2}): {3}",
+                               {ShellEscaped(path), shownList, error.Text()}));
             }
             files.push_back(std::move(path));
         }
@@ -72,9 +102,12 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
     try {
         if (!ReadCommandLine(argc, argv, settingsFile, line)) {
             // The help or the version, which must not be lost to a full disk unnoticed.
-            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-                std::fprintf(err, "zeroraz-cli: cannot write to standard output: %s\n",
-                             std::strerror(errno));
+            WriteText(out, line.Shown);
+            if (std::fflush(out) != 0 || std::ferror(out)) {
+                WriteText(err,
+                          "zeroraz-cli: " +
+                              Text("cannot write to standard output: {1}", {std::strerror(errno)}) +
+                              "\n");
                 return kExitEndedEarly;
             }
             return kExitDone;
@@ -97,7 +130,8 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
     std::vector<TReplacePair> given;
     std::vector<std::string> named = line.Files;
     try {
-        given = GivenPairs(line.PairSources, input);
+        given = GivenPairs(line.PairSources, input, TCodePage::FromLocale(), TerminalCodePage());
+        RefuseEmptySearches(given);
         for (std::string& listed : ListedFiles(line, input)) {
             named.push_back(std::move(listed));
         }
@@ -108,8 +142,11 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
     if (taken.Any()) {
         // Rules another user could have put there are never obeyed.
         if (const std::string why = UntrustedProfile(kWindowIniFileName); !why.empty()) {
-            WriteText(err, "zeroraz-cli: the rules saved in " + settingsFile + " are not used: " +
-                               ShellEscapedText(why) + "; give them with -p and -f\n");
+            WriteText(err, "zeroraz-cli: " +
+                               Text("the rules saved in {1} are not used: {2}; give them with -p "
+                                    "and -f",
+                                    {settingsFile, ShellEscapedText(Translated(why))}) +
+                               "\n");
             return kExitEndedEarly;
         }
     }
@@ -119,14 +156,18 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
         const TRuleFieldTexts saved =
             taken.Any() ? SavedRules(kWindowIniFileName) : TRuleFieldTexts();
         // The texts given here are in the terminal's code page, the saved ones in the
-        // locale's: each kind is converted into the run's where that is another.
+        // locale's.
         rules = RulesOfRun(line, std::move(given), saved, taken, TerminalCodePage(),
                            TCodePage::FromLocale());
     } catch (const EUsage& e) {
         return UsageError(err, e.Message());
     }
     if (taken.Any()) {
-        WriteText(err, "rules from " + settingsFile + "\n");
+        // Say where the rules come from: a file the user may have forgotten, or the defaults.
+        const std::string from =
+            SettingsFileExists() ? Text("rules from {1}", {settingsFile})
+                                 : Text("the default rules ({1} does not exist)", {settingsFile});
+        WriteText(err, from + "\n");
     }
     options.Rules = rules.Walked;
     options.NamedRules = rules.Named;
@@ -157,7 +198,10 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
         try {
             journal.emplace(JournalDirectory(), true);
         } catch (const EJournalRefused& refusal) {
-            WriteText(err, "zeroraz-cli: " + refusal.Message() + ", or run with --no-journal\n");
+            WriteText(err,
+                      "zeroraz-cli: " +
+                          Text("{1}, or run with --no-journal", {Translated(refusal.Message())}) +
+                          "\n");
             return kExitEndedEarly;
         }
     }
@@ -178,9 +222,15 @@ int RunCommandLine(int argc, const char* const* argv, const TCliStreams& streams
     } catch (const EInterrupted& e) {
         status = InterruptedExitStatus(e.Signal());
     } catch (const std::bad_alloc&) {
-        std::fputs("zeroraz-cli: Out of memory\n", err);
+        WriteText(err, "zeroraz-cli: " + Text("Out of memory") + "\n");
         status = kExitEndedEarly;
     }
     WriteText(err, batch.Summary() + "\n");
+    if (status == kExitDone && batch.NotWrittenCount() > 0) {
+        // The walks ended, but not everything that should have changed did: a script must see it.
+        WriteText(err,
+                  "zeroraz-cli: " + NotWrittenText(batch.NotWrittenCount(), line.DryRun) + "\n");
+        status = kExitNotAllWritten;
+    }
     return status;
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "batch/BatchMatching.h"
 #include "cli/CliErrors.h"
 #include "cli/CodePageRules.h"
 #include "cli/InputFiles.h"
+#include "cli/Messages.h"
 #include "cli/ShellQuote.h"
 #include "platform/CodePage.h"
 #include "platform/PathText.h"
@@ -35,14 +37,6 @@ bool NeedsMatchingModes(const TCommandLine& line, const std::vector<TReplacePair
            ByPageFallback(line.CodePage).has_value();
 }
 
-// filters converted from the code page from into to. Raises EUsage as RulesInCodePage does.
-TFileFilters FiltersInCodePage(const TFileFilters& filters, const TCodePage& from,
-                               const TCodePage& to) {
-    TBatchRules rules;
-    rules.Filters = filters;
-    return RulesInCodePage(rules, from, to).Filters;
-}
-
 TFileFilters GivenFilters(const std::vector<std::string>& given) {
     TFileFilters filters;
     std::copy(given.begin(), given.end(), filters.begin());
@@ -58,20 +52,42 @@ TRuleFieldTexts SavedRules(const std::string& iniFileName) {
 }
 
 std::vector<TReplacePair> GivenPairs(const std::vector<TCommandLine::TPairSource>& sources,
-                                     TInputFiles& input) {
+                                     TInputFiles& input, const TCodePage& filePage,
+                                     const TCodePage& terminal) {
     using TKind = TCommandLine::TPairSource::TKind;
+    const bool convert = filePage.Name() != terminal.Name();
+    // A text of a file in the terminal's code page; what names the file in a refusal.
+    const auto fromFile = [&](std::string text, const std::string& what) {
+        if (!convert) {
+            return text;
+        }
+        std::optional<std::string> converted = FileTextInCodePage(text, filePage, terminal);
+        if (!converted) {
+            throw EUsage(what + " is not text of the code page " + filePage.Name());
+        }
+        return std::move(*converted);
+    };
     std::vector<TReplacePair> pairs;
     for (const TCommandLine::TPairSource& source : sources) {
         switch (source.Kind) {
         case TKind::Texts:
             pairs.push_back({source.First, source.Second});
             break;
-        case TKind::Files:
-            pairs.push_back(input.PairOfFiles(source.First, source.Second));
+        case TKind::Files: {
+            TReplacePair pair = input.PairOfFiles(source.First, source.Second);
+            pairs.push_back(
+                {fromFile(std::move(pair.Search), "the pair file " + ShellEscaped(source.First)),
+                 fromFile(std::move(pair.Replacement),
+                          "the pair file " + ShellEscaped(source.Second))});
             break;
+        }
         case TKind::List:
             for (TReplacePair& pair : input.PairList(source.First)) {
-                pairs.push_back(std::move(pair));
+                const std::string what =
+                    "the pair list " + (source.First == "-" ? std::string("(standard input)")
+                                                            : ShellEscaped(source.First));
+                pairs.push_back({fromFile(std::move(pair.Search), what),
+                                 fromFile(std::move(pair.Replacement), what)});
             }
             break;
         }
@@ -99,22 +115,19 @@ std::string RuleErrorText(const ERuleError& failure, const std::vector<TReplaceP
     if (reason.ends_with('.')) {
         reason.pop_back(); // the library's sentences end in one; the message goes on
     }
-    if (failure.InReplacement()) {
-        if (at == ERuleError::npos) {
-            return "the replacement of pair " + number + " cannot be used: " + reason + ": " + text;
-        }
-        return "the replacement of pair " + number + " cannot be used: " + reason +
-               " (at character " + std::to_string(at + 1) + "): " + text;
-    }
+    std::string where;
     if (at == ERuleError::npos) {
-        return "the search text of pair " + number + " cannot be used: " + reason + ": " + text;
+        where = "";
+    } else if (!failure.InReplacement() && failure.Length() != ERuleError::npos &&
+               at >= failure.Length()) {
+        where = Text(" (at its end)");
+    } else {
+        where = Text(" (at character {1})", {std::to_string(at + 1)});
     }
-    if (failure.Length() != ERuleError::npos && at >= failure.Length()) {
-        return "the search text of pair " + number + " cannot be used: " + reason +
-               " (at its end): " + text;
-    }
-    return "the search text of pair " + number + " cannot be used: " + reason + " (at character " +
-           std::to_string(at + 1) + "): " + text;
+    return failure.InReplacement() ? Text("the replacement of pair {1} cannot be used: {2}{3}: {4}",
+                                          {number, reason, where, text})
+                                   : Text("the search text of pair {1} cannot be used: {2}{3}: {4}",
+                                          {number, reason, where, text});
 }
 
 } // namespace
@@ -152,27 +165,33 @@ TRunRules RulesOfRun(const TCommandLine& line, std::vector<TReplacePair> pairs,
     }
     const std::vector<TReplacePair> typed = pairs;
     const TFileFilters namedFilters = GivenFilters(line.Filters);
-    // The texts given are in the terminal's code page, the saved ones in the locale's (the
-    // window's); on Windows the two differ (UTF-8 and ANSI).
-    const TCodePage& pairsIn = taken.Pairs ? locale : terminal;
-    const TCodePage& filtersIn = taken.Filters ? locale : terminal;
     const std::optional<std::string> fallback = ByPageFallback(line.CodePage);
+    // The code pages the texts are in: the saved ones in the locale's, the given ones in the
+    // terminal's (the same but on Windows, where the terminal's is UTF-8).
+    const TCodePage& pairsPage = taken.Pairs ? locale : terminal;
+    const TCodePage& filtersPage = taken.Filters ? locale : terminal;
+    const auto filtersIn = [](const TFileFilters& texts, const TCodePage& from,
+                              const TCodePage& to) {
+        TBatchRules converted;
+        converted.Filters = texts;
+        return RulesInCodePage(converted, from, to).Filters;
+    };
     TRunRules run;
     try {
         if (fallback) {
             const std::shared_ptr<const TCodePage> fallbackPage = CodePageOption(*fallback);
             const std::shared_ptr<const TCodePage> utf8 = TCodePage::Named("UTF-8");
-            const std::vector<TReplacePair> utf8Pairs = PairsInCodePage(pairs, pairsIn, *utf8);
+            const std::vector<TReplacePair> utf8Pairs = PairsInCodePage(pairs, pairsPage, *utf8);
             std::string unusable;
             std::optional<TMatchRules> fallbackRules;
             if (std::optional<std::vector<TReplacePair>> converted =
-                    PairsForPages(pairs, pairsIn, *fallbackPage, unusable)) {
+                    PairsForPages(pairs, pairsPage, *fallbackPage, unusable)) {
                 fallbackRules = TMatchRules{std::move(*converted), line.Options};
             }
-            // Paths are bytes: the filters stay as typed, the saved ones brought into the
-            // terminal's code page, which is the batch's.
-            if (filtersIn.Name() != terminal.Name()) {
-                filters = FiltersInCodePage(filters, filtersIn, terminal);
+            // Paths are not pages: the filters stay as typed, the saved ones in the
+            // terminal's code page too.
+            if (filtersPage.Name() != terminal.Name()) {
+                filters = filtersIn(filters, filtersPage, terminal);
             }
             const auto byPage = [&](const TFileFilters& recorded) {
                 return std::make_shared<const TBatchMatching>(TMatchRules{utf8Pairs, line.Options},
@@ -190,22 +209,18 @@ TRunRules RulesOfRun(const TCommandLine& line, std::vector<TReplacePair> pairs,
             run.CodePage = TCodePage::Named(terminal.Name());
         } else {
             TFileFilters named = namedFilters;
-            run.CodePage = line.CodePage.empty() ? TCodePage::Named(locale.Name())
-                                                 : CodePageOption(line.CodePage);
-            // Each kind of text goes into the pages' code page where one is named (which
-            // checks it) or where its own is another; pairs first, so that a text that will
-            // not convert is the first one named.
-            const auto convert = [&](const TCodePage& from) {
-                return !line.CodePage.empty() || from.Name() != run.CodePage->Name();
-            };
-            if (convert(pairsIn)) {
-                pairs = PairsInCodePage(pairs, pairsIn, *run.CodePage);
+            const bool namedPage = !line.CodePage.empty();
+            run.CodePage =
+                namedPage ? CodePageOption(line.CodePage) : TCodePage::Named(locale.Name());
+            // Pairs first, then filters, as a refusal names the first text at fault.
+            if (namedPage || pairsPage.Name() != run.CodePage->Name()) {
+                pairs = PairsInCodePage(pairs, pairsPage, *run.CodePage);
             }
-            if (convert(filtersIn)) {
-                filters = FiltersInCodePage(filters, filtersIn, *run.CodePage);
+            if (namedPage || filtersPage.Name() != run.CodePage->Name()) {
+                filters = filtersIn(filters, filtersPage, *run.CodePage);
             }
-            if (convert(terminal)) {
-                named = FiltersInCodePage(named, terminal, *run.CodePage);
+            if (namedPage || terminal.Name() != run.CodePage->Name()) {
+                named = filtersIn(named, terminal, *run.CodePage);
             }
             const auto onePage = [&](const TFileFilters& recorded) {
                 return std::make_shared<const TBatchMatching>(TMatchRules{pairs, line.Options},

@@ -22,10 +22,13 @@ inline constexpr const char* kWindowIniFileName = "zeroraz.ini";
 // the window's default.
 TRuleFieldTexts SavedRules(const std::string& iniFileName);
 
-// The pairs given on the command line (-p, --pair-files, --pairs-from) in the order given.
-// Raises EUsage for a file of pairs that cannot be read or is not text.
+// The pairs given on the command line (-p, --pair-files, --pairs-from) in the order given, all
+// in the terminal's code page: the texts of files are in filePage (the locale's, as pages are)
+// and converted where the terminal's is another (on Windows, whose terminal is UTF-8). Raises
+// EUsage for a file of pairs that cannot be read or is not text (of filePage).
 std::vector<TReplacePair> GivenPairs(const std::vector<TCommandLine::TPairSource>& sources,
-                                     TInputFiles& input);
+                                     TInputFiles& input, const TCodePage& filePage,
+                                     const TCodePage& terminal);
 
 // Which saved rules a run takes from kWindowIniFileName: the pairs when none are given, the
 // filters when none are given and a directory is walked (a file named is never filtered by
@@ -47,13 +50,14 @@ struct TRunRules {
 };
 
 // The rules of a run: pairs (given, else the saved ones), filters (given, else the saved
-// ones), the given texts in the terminal's code page and the saved ones in the locale's, as
-// --code-page and the matching options ask: converted into a named code page, else into the
-// locale's; for the code page chosen page by page, into UTF-8 and the fallback;
-// compiled once per code page where the matching modes are needed (any of -E, -w, -i,
+// ones), the given ones in the terminal's code page and the saved ones in locale's, as
+// --code-page and the matching options ask: converted into a named code page, else into
+// locale's where the terminal's is another (on Windows); for the code page chosen page by page,
+// into UTF-8 and the fallback; compiled once per code page where the matching modes are needed (any
+// of -E, -w, -i,
 // --keep-line-ends, more than four pairs, a search text of several lines, or the choice by
-// page). Raises EUsage: a text that is not the terminal's, or that a named code page cannot
-// hold; a code page unknown; a pair that cannot be used (its number counts the pairs given,
+// page). Raises EUsage: a text that is not of its code page, or that the run's code page
+// cannot hold; a code page unknown; a pair that cannot be used (its number counts the pairs given,
 // or the saved ones; the message names the text at fault).
 TRunRules RulesOfRun(const TCommandLine& line, std::vector<TReplacePair> pairs,
                      const TRuleFields& saved, const TSavedRulesTaken& taken,

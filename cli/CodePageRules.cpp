@@ -1,6 +1,7 @@
 #include "cli/CodePageRules.h"
 
 #include "cli/CliErrors.h"
+#include "cli/Messages.h"
 #include "cli/ShellQuote.h"
 #include "platform/CodePage.h"
 
@@ -15,8 +16,8 @@ std::optional<std::string> Converted(const std::string& text, const TCodePage& f
     }
     const std::string utf8 = from.ToUtf8(text);
     if (from.FromUtf8(utf8) != text) {
-        throw EUsage(ShellEscaped(text) + " is not text of the terminal's code page " +
-                     from.Name());
+        throw EUsage(Text("{1} is not text of the terminal's code page {2}",
+                          {ShellEscaped(text), from.Name()}));
     }
     std::string converted = to.FromUtf8(utf8);
     if (to.ToUtf8(converted) != utf8) {
@@ -29,8 +30,8 @@ std::string ConvertedOrRefused(const std::string& text, const TCodePage& from,
                                const TCodePage& to) {
     std::optional<std::string> converted = Converted(text, from, to);
     if (!converted) {
-        throw EUsage("the code page " + to.Name() + " cannot hold every character of " +
-                     ShellEscaped(text));
+        throw EUsage(Text("the code page {1} cannot hold every character of {2}",
+                          {to.Name(), ShellEscaped(text)}));
     }
     return std::move(*converted);
 }
@@ -40,12 +41,12 @@ std::string ConvertedOrRefused(const std::string& text, const TCodePage& from,
 std::shared_ptr<const TCodePage> CodePageOption(const std::string& name) {
     const TCodePageSupport support = CodePageSupport(name);
     if (support == TCodePageSupport::Unknown) {
-        throw EUsage("unknown code page: " + ShellEscaped(name));
+        throw EUsage(Text("unknown code page: {1}", {ShellEscaped(name)}));
     }
     if (support == TCodePageSupport::NotSupported) {
-        throw EUsage("code page " + ShellEscaped(name) +
-                     " is not supported: of the code pages with characters of several bytes "
-                     "only UTF-8 and GB2312, GBK, GB18030 (CP936) are");
+        throw EUsage(Text("code page {1} is not supported: of the code pages with characters of "
+                          "several bytes only UTF-8 and GB2312, GBK, GB18030 (CP936) are",
+                          {ShellEscaped(name)}));
     }
     return TCodePage::Named(name);
 }
@@ -90,11 +91,24 @@ std::optional<std::vector<TReplacePair>> PairsForPages(const std::vector<TReplac
         std::optional<std::string> search = Converted(pair.Search, from, to);
         std::optional<std::string> replacement = Converted(pair.Replacement, from, to);
         if (!search || !replacement) {
-            unusable = "read as " + to.Name() + ", which cannot hold every character of " +
-                       ShellEscaped(search ? pair.Replacement : pair.Search);
+            unusable = Text("read as {1}, which cannot hold every character of {2}",
+                            {to.Name(), ShellEscaped(search ? pair.Replacement : pair.Search)});
             return std::nullopt;
         }
         converted.push_back({std::move(*search), std::move(*replacement)});
+    }
+    return converted;
+}
+
+std::optional<std::string> FileTextInCodePage(const std::string& text, const TCodePage& from,
+                                              const TCodePage& to) {
+    const std::string utf8 = from.ToUtf8(text);
+    if (from.FromUtf8(utf8) != text) {
+        return std::nullopt;
+    }
+    std::string converted = to.FromUtf8(utf8);
+    if (to.ToUtf8(converted) != utf8) {
+        return std::nullopt;
     }
     return converted;
 }

@@ -30,3 +30,8 @@ std::vector<TReplacePair> PairsInCodePage(const std::vector<TReplacePair>& pairs
 std::optional<std::vector<TReplacePair>> PairsForPages(const std::vector<TReplacePair>& pairs,
                                                        const TCodePage& from, const TCodePage& to,
                                                        std::string& unusable);
+
+// A text read from a file, in from, as text of to; nothing where it is not text of from or to
+// cannot hold it whole.
+std::optional<std::string> FileTextInCodePage(const std::string& text, const TCodePage& from,
+                                              const TCodePage& to);

@@ -46,9 +46,11 @@ struct TCommandLine {
     bool History = false;        // list the journalled batches
     bool Undo = false;           // take back a batch: UndoBatch, or the newest when empty
     std::string UndoBatch;
+    // What --help or --version shows, when either was asked for.
+    std::string Shown;
 };
 
-// Reads argv. Answers false when the run ends with what it printed (--help, --version) on out.
+// Reads argv. Answers false when the run ends with what line.Shown holds (--help, --version).
 // Bad usage raises EUsage: an unknown option, an option short of its texts, more filters than
 // the rules hold, a pattern that names no path, an operand that is neither a directory nor a
 // regular file (with a hint when it is a word too many after an option's texts). settingsFile

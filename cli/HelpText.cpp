@@ -1,44 +1,22 @@
 #include "cli/HelpText.h"
 
-#include <iterator>
-
+#include "cli/Messages.h"
 #include "rules/RuleLayout.h"
 
 #ifndef ZR_VERSION
 #error "ZR_VERSION must be defined by the build (the project's version)"
 #endif
 
-namespace {
-
-std::string Quoted(std::string_view text) {
-    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about `"\"" + std::string`.
-    std::string quoted = "\"";
-    quoted += text;
-    quoted += '"';
-    return quoted;
-}
-
-std::string DefaultReplacement() {
-    return kReplacementDefault.empty() ? "an empty replacement"
-                                       : "replacement " + Quoted(kReplacementDefault);
-}
-
-} // namespace
-
-std::string CountInWords(std::size_t count) {
-    constexpr const char* kWords[] = {"no",   "one", "two",   "three", "four",
-                                      "five", "six", "seven", "eight", "nine"};
-    return count < std::size(kWords) ? kWords[count] : std::to_string(count);
-}
-
 std::string VersionText() {
     return std::string("zeroraz-cli ") + ZR_VERSION;
 }
 
 std::string HelpText(const std::string& settingsFile) {
-    const std::string filters = CountInWords(kFilterCount);
+    // Each section is one text of the catalogue, so that a translation lays out its own lines
+    // (within 80 columns of the terminal).
+    std::string help;
     // clang-format off
-    return
+    help += Text(
 "Usage: zeroraz-cli [OPTIONS] DIRECTORY|FILE...\n"
 "       zeroraz-cli --history\n"
 "       zeroraz-cli --undo [BATCH]\n"
@@ -49,7 +27,8 @@ std::string HelpText(const std::string& settingsFile) {
 "as if its directory were walked and only it found; the FILEs named make one\n"
 "batch, after the walks. Each file written back is listed on stdout; the\n"
 "files passed over and the closing count go to stderr.\n"
-"\n"
+"\n");
+    help += Text(
 "Rules:\n"
 "  -p, --pair SEARCH REPLACE  a pair, any number of times, applied in the\n"
 "                             order given; exactly two texts: quote a text\n"
@@ -61,7 +40,7 @@ std::string HelpText(const std::string& settingsFile) {
 "                             tab, the replacement; \\t, \\n and \\\\ stand for a\n"
 "                             tab, a line break and a backslash (- for stdin)\n"
 "  -f, --filter FILTER        a text that the file's path must hold, exact\n"
-"                             case, no wildcards; up to " + filters + " times\n"
+"                             case, no wildcards; up to {1} times\n"
 "  -E, --regex                search texts are regular expressions (Perl\n"
 "                             syntax, on characters); $1 or \\1 in a\n"
 "                             replacement is a group's text, $0 the match\n"
@@ -82,7 +61,9 @@ std::string HelpText(const std::string& settingsFile) {
 "                             reads GB2312 and GBK too), the rules' texts\n"
 "                             converted for each; a file whose code page\n"
 "                             cannot hold them is passed over\n"
-"\n"
+"\n",
+        {std::to_string(kFilterCount)});
+    help += Text(
 "Files:\n"
 "      --files-from FILE      the files named in FILE, one a line (- for stdin)\n"
 "      --files0-from FILE     the same, each ended by NUL (rg -l0, find -print0)\n"
@@ -90,7 +71,8 @@ std::string HelpText(const std::string& settingsFile) {
 "                             does: without a /, a name at any depth\n"
 "                             (--exclude node_modules); any number of times\n"
 "      --hidden               enter directories whose name begins with a dot\n"
-"\n"
+"\n");
+    help += Text(
 "Running:\n"
 "  -n, --dry-run              list what would be written back, write nothing\n"
 "      --diff                 show what would be written back as a patch\n"
@@ -121,13 +103,15 @@ std::string HelpText(const std::string& settingsFile) {
 "      --version              show the version and exit\n"
 "  --                         end of the options: what follows is DIRECTORY\n"
 "                             or FILE\n"
-"\n"
+"\n");
+    help += Text(
 "Without a pair the pairs saved by the window are used, without -f its\n"
 "filters (never for a FILE named), both read from\n"
-+ settingsFile + "\n"
-"(without that file: search text " + Quoted(kSearchDefault) + ", " + DefaultReplacement() +
-", filter " + Quoted(kFilterDefault) + ").\n"
-"\n"
+"{1}\n"
+"(without that file: search text \"{2}\", replacement \"{3}\", filter \"{4}\").\n"
+"\n",
+        {settingsFile, kSearchDefault, kReplacementDefault, kFilterDefault});
+    help += Text(
 "A pair changes a line only where its search text occurs with its exact case;\n"
 "then every occurrence in that line is replaced, whatever its case. The pairs\n"
 "chain: a later pair sees the text as the earlier ones left it. With -E, -w,\n"
@@ -136,27 +120,36 @@ std::string HelpText(const std::string& settingsFile) {
 "replacement takes the line end of the line where the match began. A regular\n"
 "expression that matches the empty text is refused; one that gives up on a\n"
 "file (too many steps) leaves it as it was, and it is reported.\n"
-"\n"
+"\n");
+    help += Text(
 "A file written back gets CR LF after every line (unless --keep-line-ends).\n"
 "A file holding a NUL byte and a read-only file (no write bit set; for root\n"
 "too) are never written: they are reported as passed over and counted.\n"
 "Directories whose name begins with a dot are not entered (unless --hidden).\n"
-"\n"
+"\n");
+    help += Text(
 "Every batch, the window's too, keeps a journal of the former content of each\n"
 "file it writes, in $XDG_STATE_HOME/zeroraz (else ~/.local/state/zeroraz), so\n"
 "that it can be taken back; a file whose journal cannot be written is not\n"
 "written either. The oldest batches are dropped beyond the limits of section\n"
 "[journal] of the settings file (batches=30, megabytes=1024).\n"
-"\n"
+"\n");
+    help += Text(
 "Exit status:\n"
-"  0  every walk ran to its end (files passed over included)\n"
-"  1  a file that could not be read, a failed write to stdout, or memory\n"
-"     running out ended a walk; the directories after it were not walked\n"
-"     (with --undo: a file could not be put back)\n"
-"  2  bad usage (an unknown option, a missing operand, a pair file that\n"
-"     cannot be read, a regular expression that cannot be used): nothing\n"
-"     was walked or written\n"
+"  0  every file that should change was written (files holding a NUL byte,\n"
+"     links and devices are never written, and do not count)\n"
+"  1  the batch ended early: a file that could not be read, a failed write\n"
+"     to stdout, memory running out, or a journal directory that may not be\n"
+"     trusted; the directories after it were not walked (with --undo: the\n"
+"     batch is partly undone)\n"
+"  2  bad usage (an unknown option, a missing operand, an empty search text\n"
+"     or filter, a pair file that cannot be read, a regular expression that\n"
+"     cannot be used): nothing was walked or written\n"
+"  3  the walks ended, but files that should have changed were not written\n"
+"     (read-only, not journalled, changed, too large...); their count is\n"
+"     told last\n"
 "  129, 130, 143  SIGHUP, SIGINT (Ctrl-C) or SIGTERM ended the run between two\n"
-"     files; no file is left half-written\n";
+"     files; no file is left half-written\n");
     // clang-format on
+    return help;
 }

@@ -4,11 +4,9 @@
 #include <string>
 
 // What --help prints: usage, options and the rules a command-line user would not know from
-// the window, in lines of at most 79 columns. settingsFile: where the saved rules are read.
+// the window, in lines of at most 79 columns (of display width, in Chinese). settingsFile: where
+// the saved rules are read.
 std::string HelpText(const std::string& settingsFile);
 
 // What --version prints: the program's name and version.
 std::string VersionText();
-
-// A small count as a word ("four"), as the help and the usage messages spell it.
-std::string CountInWords(std::size_t count);

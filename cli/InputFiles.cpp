@@ -4,14 +4,16 @@
 #include <cstring>
 
 #include "cli/CliErrors.h"
+#include "cli/Messages.h"
 #include "cli/ShellQuote.h"
 #include "platform/FileReads.h"
+#include "platform/PathText.h"
 #include "platform/SystemError.h"
 
 namespace {
 
 std::string Shown(const std::string& path) {
-    return path == "-" ? std::string("(standard input)") : ShellEscaped(path);
+    return path == "-" ? Text("(standard input)") : ShellEscaped(path);
 }
 
 // text without one line break at its end (LF, CR LF or CR).
@@ -57,12 +59,15 @@ std::vector<std::size_t> Tabs(std::string_view line) {
 
 } // namespace
 
-std::string TInputFiles::Read(const std::string& path, const char* what) {
+std::string TInputFiles::Read(const std::string& path, TWhatIsRead what) {
+    const std::string whatShown = what == TWhatIsRead::PairFile   ? Text("the pair file")
+                                  : what == TWhatIsRead::PairList ? Text("the pair list")
+                                                                  : Text("the list of files");
     std::string content;
     if (path != "-") {
         if (!ReadNamedFile(path, content)) {
-            throw EUsage(std::string("cannot read ") + what + " " + Shown(path) + ": " +
-                         LastError().Text());
+            throw EUsage(
+                Text("cannot read {1} {2}: {3}", {whatShown, Shown(path), LastError().Text()}));
         }
         return content;
     }
@@ -75,8 +80,8 @@ std::string TInputFiles::Read(const std::string& path, const char* what) {
         }
     }
     if (std::ferror(FIn)) {
-        throw EUsage(std::string("cannot read ") + what +
-                     " from standard input: " + std::strerror(errno));
+        throw EUsage(
+            Text("cannot read {1} from standard input: {2}", {whatShown, std::strerror(errno)}));
     }
     return content;
 }
@@ -86,18 +91,18 @@ TReplacePair TInputFiles::PairOfFiles(const std::string& search, const std::stri
     for (const auto& [path, text] :
          {std::pair<const std::string&, std::string&>{search, pair.Search},
           {replacement, pair.Replacement}}) {
-        text = WithoutLastLineBreak(Read(path, "the pair file"));
+        text = WithoutLastLineBreak(Read(path, TWhatIsRead::PairFile));
         if (text.find('\0') != std::string::npos) {
-            throw EUsage("the pair file " + Shown(path) + " is not text: it holds a NUL byte");
+            throw EUsage(Text("the pair file {1} is not text: it holds a NUL byte", {Shown(path)}));
         }
     }
     return pair;
 }
 
 std::vector<TReplacePair> TInputFiles::PairList(const std::string& path) {
-    const std::string content = Read(path, "the pair list");
+    const std::string content = Read(path, TWhatIsRead::PairList);
     if (content.find('\0') != std::string::npos) {
-        throw EUsage("the pair list " + Shown(path) + " is not text: it holds a NUL byte");
+        throw EUsage(Text("the pair list {1} is not text: it holds a NUL byte", {Shown(path)}));
     }
     std::vector<TReplacePair> pairs;
     std::size_t number = 0;
@@ -114,36 +119,39 @@ std::vector<TReplacePair> TInputFiles::PairList(const std::string& path) {
             continue;
         }
         const std::vector<std::size_t> tabs = Tabs(line);
-        const std::string where = Shown(path) + ", line " + std::to_string(number);
+        const std::string where =
+            Text("{1}, line {2}", {Shown(path), std::to_string(number)}) + ": ";
         if (tabs.empty()) {
-            throw EUsage(where + ": no tab between the search text and its replacement");
+            throw EUsage(where + Text("no tab between the search text and its replacement"));
         }
         if (tabs.size() > 1) {
-            throw EUsage(where + ": more than one tab; write a tab inside a text as \\t");
+            throw EUsage(where + Text("more than one tab; write a tab inside a text as \\t"));
         }
         TReplacePair& pair = pairs.emplace_back();
         pair.Search = Unescaped(line.substr(0, tabs[0]));
         pair.Replacement = Unescaped(line.substr(tabs[0] + 1));
         if (pair.Search.empty()) {
-            throw EUsage(where + ": the search text is empty");
+            throw EUsage(where + Text("the search text is empty"));
         }
     }
     return pairs;
 }
 
 std::vector<std::string> TInputFiles::FileList(const std::string& path, bool nulEnded) {
-    const std::string content = Read(path, "the list of files");
+    const std::string content = Read(path, TWhatIsRead::FileList);
     const char separator = nulEnded ? '\0' : '\n';
     if (!nulEnded && content.find('\0') != std::string::npos) {
-        throw EUsage("the list of files " + Shown(path) +
-                     " holds a NUL byte; for paths ended by NUL use --files0-from");
+        throw EUsage(Text("the list of files {1} holds a NUL byte; for paths ended by NUL use "
+                          "--files0-from",
+                          {Shown(path)}));
     }
     std::vector<std::string> paths;
     for (std::size_t start = 0; start < content.size();) {
         std::size_t end = content.find(separator, start);
         end = end == std::string::npos ? content.size() : end;
-        if (end > start) {
-            paths.push_back(content.substr(start, end - start));
+        if (std::string listed = ListedPath(std::string_view(content).substr(start, end - start));
+            !listed.empty()) {
+            paths.push_back(std::move(listed));
         }
         start = end + 1;
     }

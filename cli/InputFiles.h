@@ -22,14 +22,15 @@ public:
     // \t, \n and \\ in either stand for a tab, a line break and a backslash; empty lines are
     // passed over.
     std::vector<TReplacePair> PairList(const std::string& path);
-    // --files-from FILE (a path a line) or --files0-from FILE (each path ended by NUL); empty
-    // entries are passed over.
+    // --files-from FILE (a path a line) or --files0-from FILE (each path ended by NUL), each
+    // as the system's paths spell it (ListedPath); empty entries are passed over.
     std::vector<std::string> FileList(const std::string& path, bool nulEnded);
 
 private:
-    // The whole content of path ("-": of standard input); what names the file in messages
-    // ("the pair file").
-    std::string Read(const std::string& path, const char* what);
+    // What a file read is, for messages.
+    enum class TWhatIsRead { PairFile, PairList, FileList };
+    // The whole content of path ("-": of standard input).
+    std::string Read(const std::string& path, TWhatIsRead what);
 
     std::FILE* FIn;
 };

@@ -8,8 +8,10 @@
 #include "batch/JournalStore.h"
 #include "batch/Undo.h"
 #include "cli/CliErrors.h"
+#include "cli/Messages.h"
 #include "cli/RulesShown.h"
 #include "cli/ShellQuote.h"
+#include "platform/CodePage.h"
 #include "platform/Signals.h"
 #include "platform/Terminal.h"
 
@@ -18,19 +20,29 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 
+// A batch's state in the user's language; an early end and a partial undo say why.
 std::string StateOf(const TJournalStore& store, const TBatchIndex& index) {
+    std::string state;
     switch (index.State) {
     case TBatchIndex::TState::Running:
-        return store.IsLocked(index.Id) ? "running" : "interrupted";
-    case TBatchIndex::TState::EndedEarly:
-    case TBatchIndex::TState::PartlyUndone:
-        return std::string(StateName(index.State)) +
-               (index.Why.empty() ? "" : " (" + index.Why + ")");
+        // No index was written at its end: it runs, or it was cut short (a kill, a crash).
+        return store.IsLocked(index.Id) ? Text("running") : Text("interrupted");
     case TBatchIndex::TState::Complete:
+        return Text("complete");
     case TBatchIndex::TState::Undone:
+        return Text("undone");
+    case TBatchIndex::TState::EndedEarly:
+        state = Text("ended early");
+        break;
+    case TBatchIndex::TState::PartlyUndone:
+        state = Text("partly undone");
         break;
     }
-    return StateName(index.State);
+    return index.Why.empty() ? state : Text("{1} ({2})", {state, Translated(index.Why)});
+}
+
+std::string Files(long long count) {
+    return count == 1 ? Text("1 file") : Text("{1} files", {std::to_string(count)});
 }
 
 std::string FilesOf(const TJournalStore& store, const TBatchIndex& index) {
@@ -43,17 +55,17 @@ std::string FilesOf(const TJournalStore& store, const TBatchIndex& index) {
             files = 0;
         }
     }
-    return std::to_string(files) + (files == 1 ? " file" : " files");
+    return Files(files);
 }
 
-const char* LeftAloneReason(TUndoOutcome outcome) {
+std::string LeftAloneReason(TUndoOutcome outcome) {
     switch (outcome) {
     case TUndoOutcome::ChangedSince:
-        return "changed since the batch";
+        return Text("changed since the batch");
     case TUndoOutcome::Replaced:
-        return "replaced since the batch";
+        return Text("replaced since the batch");
     case TUndoOutcome::Gone:
-        return "gone";
+        return Text("gone");
     default:
         return "";
     }
@@ -63,18 +75,14 @@ const char* LeftAloneReason(TUndoOutcome outcome) {
 std::string NotPutBackReason(const TUndoReport& report) {
     switch (report.Outcome) {
     case TUndoOutcome::NotReached:
-        return "not reached: " + report.Message;
+        return Text("not reached: {1}", {Translated(report.Message)});
     case TUndoOutcome::Unproven:
-        return "not shown to be as the batch left it";
+        return Text("not shown to be as the batch left it");
     case TUndoOutcome::RecordDamaged:
-        return "its record in the journal is damaged";
+        return Text("its record in the journal is damaged");
     default:
-        return report.Message;
+        return Translated(report.Message);
     }
-}
-
-std::string Count(long long count, const char* what) {
-    return std::to_string(count) + (count == 1 ? " file " : " files ") + what;
 }
 
 // Whether everything written to out reached it; if not, says so on reports.
@@ -83,8 +91,9 @@ bool Delivered(std::FILE* out, std::FILE* reports) {
         return true;
     }
     const int error = errno;
-    std::fprintf(reports, "zeroraz-cli: cannot write to standard output: %s\n",
-                 std::strerror(error));
+    WriteText(reports, "zeroraz-cli: " +
+                           Text("cannot write to standard output: {1}", {std::strerror(error)}) +
+                           "\n");
     return false;
 }
 
@@ -108,7 +117,8 @@ int ShowHistory(std::FILE* out, std::FILE* reports) {
     try {
         store = OpenStore();
     } catch (const EJournalRefused& refusal) {
-        WriteText(reports, "zeroraz-cli: " + ShellEscapedText(refusal.Message()) + "\n");
+        WriteText(reports,
+                  "zeroraz-cli: " + ShellEscapedText(Translated(refusal.Message())) + "\n");
         return kExitFailed;
     }
     if (store) {
@@ -116,13 +126,15 @@ int ShowHistory(std::FILE* out, std::FILE* reports) {
             const TBatchIndex& index = batch.Index;
             std::string line = ShellEscaped(index.Id) + "  ";
             if (batch.Earlier) {
-                line += "(recorded by an earlier version; cannot be taken back)\n";
+                line += Text("(recorded by an earlier version; cannot be taken back)") + "\n";
             } else {
-                line += ShellEscapedText(index.Started) + "  " + FilesOf(*store, index) + "  " +
-                        ShellEscapedText(StateOf(*store, index)) + "  " +
-                        (index.GivenFiles ? "files named in " + ShellEscaped(index.Directory)
-                                          : ShellEscaped(index.Directory)) +
-                        "\n    " + RulesShown(index, TerminalCodePage()) + "\n";
+                line +=
+                    ShellEscapedText(index.Started) + "  " + FilesOf(*store, index) + "  " +
+                    ShellEscapedText(StateOf(*store, index)) + "  " +
+                    (index.GivenFiles ? Text("files named in {1}", {ShellEscaped(index.Directory)})
+                                      : ShellEscaped(index.Directory)) +
+                    "\n    " + RulesShown(index, TerminalCodePage(), TCodePage::FromLocale()) +
+                    "\n";
             }
             WriteText(out, line);
         }
@@ -136,7 +148,7 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
     try {
         store = OpenStore();
     } catch (const EJournalRefused& refusal) {
-        WriteText(errors, "zeroraz-cli: " + ShellEscapedText(refusal.Message()) + "\n");
+        WriteText(errors, "zeroraz-cli: " + ShellEscapedText(Translated(refusal.Message())) + "\n");
         return kExitFailed;
     }
     const std::string directory = JournalDirectory();
@@ -149,19 +161,22 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
         }
     }
     if (!chosen) {
-        throw EUsage(batch.empty() ? "no batch to take back in " + ShellEscaped(directory)
-                                   : "no batch " + ShellEscaped(batch) + " (see --history)");
+        throw EUsage(batch.empty() ? Text("no batch to take back in {1}", {ShellEscaped(directory)})
+                                   : Text("no batch {1} (see --history)", {ShellEscaped(batch)}));
     }
     const TBatchIndex& index = chosen->Index;
     if (chosen->Earlier) {
-        std::fprintf(errors,
-                     "zeroraz-cli: batch %s was recorded by an earlier version of zeroraz-cli, "
-                     "whose journal this one does not read; it cannot be taken back\n",
-                     ShellEscaped(index.Id).c_str());
+        WriteText(errors,
+                  "zeroraz-cli: " +
+                      Text("batch {1} was recorded by an earlier version of zeroraz-cli, whose "
+                           "journal this one does not read; it cannot be taken back",
+                           {ShellEscaped(index.Id)}) +
+                      "\n");
         return kExitFailed;
     }
     if (index.State == TBatchIndex::TState::Undone) {
-        std::fprintf(errors, "batch %s was taken back already\n", ShellEscaped(index.Id).c_str());
+        WriteText(errors,
+                  Text("batch {1} was taken back already", {ShellEscaped(index.Id)}) + "\n");
         return kExitDone;
     }
     TUndoResult result;
@@ -170,7 +185,7 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
         // to be taken back, and a further undo finishes it.
         result = UndoBatch(*store, index, [] { return Interruption() != 0; });
     } catch (const EUndoRefused& refusal) {
-        WriteText(errors, "zeroraz-cli: " + ShellEscapedText(refusal.Message()) + "\n");
+        WriteText(errors, "zeroraz-cli: " + ShellEscapedText(Translated(refusal.Message())) + "\n");
         return kExitFailed;
     }
     long long restored = 0;
@@ -196,39 +211,46 @@ int UndoCommand(const std::string& batch, bool nullEnded, bool quiet, std::FILE*
         (dealtWith ? leftAlone : notPutBack) += 1;
         if (!quiet || !dealtWith) {
             const std::string line =
-                dealtWith ? std::string("left alone (") + LeftAloneReason(report.Outcome) +
-                                "): " + ShellEscaped(report.Path)
-                          : "not put back (" + ShellEscapedText(NotPutBackReason(report)) +
-                                "): " + ShellEscaped(report.Path);
+                dealtWith
+                    ? Text("left alone ({1}): {2}",
+                           {LeftAloneReason(report.Outcome), ShellEscaped(report.Path)})
+                    : Text("not put back ({1}): {2}",
+                           {ShellEscapedText(NotPutBackReason(report)), ShellEscaped(report.Path)});
             WriteText(errors, line + "\n");
         }
     }
     const bool listed = Delivered(out, errors);
     if (result.MissingRecords > 0) {
-        std::fprintf(errors,
-                     "zeroraz-cli: %zu %s of the journal could not be read: %s not put back\n",
-                     result.MissingRecords, result.MissingRecords == 1 ? "record" : "records",
-                     result.MissingRecords == 1 ? "its file was" : "their files were");
+        WriteText(errors,
+                  "zeroraz-cli: " +
+                      (result.MissingRecords == 1
+                           ? Text("1 record of the journal could not be read: its file was not "
+                                  "put back")
+                           : Text("{1} records of the journal could not be read: their files were "
+                                  "not put back",
+                                  {std::to_string(result.MissingRecords)})) +
+                      "\n");
     }
-    std::string summary = Count(restored, "put back");
+    std::string summary = Text("{1} put back", {Files(restored)});
     if (already > 0) {
-        summary += ", " + std::to_string(already) + " already as before";
+        summary += Text(", ") + Text("{1} already as before", {std::to_string(already)});
     }
     if (leftAlone > 0) {
-        summary += ", " + std::to_string(leftAlone) + " left alone";
+        summary += Text(", ") + Text("{1} left alone", {std::to_string(leftAlone)});
     }
     if (notPutBack > 0) {
-        summary += ", " + std::to_string(notPutBack) + " not put back";
+        summary += Text(", ") + Text("{1} not put back", {std::to_string(notPutBack)});
     }
-    std::fprintf(errors, "%s\n", summary.c_str());
+    WriteText(errors, summary + "\n");
     if (const int signal = Interruption()) {
         return InterruptedExitStatus(signal);
     }
     if (!result.Complete()) {
-        std::fprintf(errors,
-                     "batch %s is partly undone (%s); run --undo again once what kept it "
-                     "is mended\n",
-                     ShellEscaped(index.Id).c_str(), result.WhyIncomplete().c_str());
+        WriteText(errors,
+                  Text("batch {1} is partly undone ({2}); run --undo again once what kept it "
+                       "is mended",
+                       {ShellEscaped(index.Id), Translated(result.WhyIncomplete())}) +
+                      "\n");
         return kExitFailed;
     }
     return listed ? kExitDone : kExitFailed;

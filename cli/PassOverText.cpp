@@ -1,41 +1,44 @@
 #include "cli/PassOverText.h"
 
+#include "cli/Messages.h"
+
 std::string PassOverText(const TFileReport& report) {
     switch (report.Reason) {
     case TPassOverReason::ReadOnly:
-        return "read-only";
+        return Text("read-only");
     case TPassOverReason::ReadOnlyMount:
-        return "read-only filesystem";
+        return Text("read-only filesystem");
     case TPassOverReason::Immutable:
-        return "immutable";
+        return Text("immutable");
     case TPassOverReason::NoSpace:
-        return "disk full";
+        return Text("disk full");
     case TPassOverReason::TooLarge:
-        return "beyond the file-size limit";
+        return Text("beyond the file-size limit");
     case TPassOverReason::NotRegular:
-        return "not a regular file";
+        return Text("not a regular file");
     case TPassOverReason::TooLargeToRead:
-        return "too large";
+        return Text("too large");
     case TPassOverReason::PathTooLong:
-        return "path too long";
+        return Text("path too long");
     case TPassOverReason::Changed:
-        return "changed during the batch";
+        return Text("changed during the batch");
     case TPassOverReason::LinkNotFollowed:
-        return "link not followed";
+        return Text("link not followed");
     case TPassOverReason::HeldNul:
-        return "holds a NUL byte";
+        return Text("holds a NUL byte");
     case TPassOverReason::NotJournalled:
-        return "not journalled";
+        return Text("not journalled");
     case TPassOverReason::OutOfMemory:
-        return "out of memory";
+        return Text("out of memory");
     case TPassOverReason::RulesNotInCodePage:
         return report.Message;
     case TPassOverReason::MatchLimit:
-        return report.Message;
+        return Translated(report.Message);
     case TPassOverReason::Failed:
-        return report.Message.empty() ? "failed" : "failed: " + report.Message;
+        return report.Message.empty() ? Text("failed")
+                                      : Text("failed: {1}", {Translated(report.Message)});
     case TPassOverReason::None:
         break;
     }
-    return "no reason given";
+    return Text("no reason given");
 }

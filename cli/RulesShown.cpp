@@ -33,7 +33,8 @@ private:
 
 } // namespace
 
-std::string RulesShown(const TBatchIndex& index, const TCodePage& terminal) {
+std::string RulesShown(const TBatchIndex& index, const TCodePage& terminal,
+                       const TCodePage& locale) {
     const TRecordedRules& rules = index.Rules;
     const bool byPage = ByPageFallback(index.CodePage).has_value();
     TShown shown(rules.CodePage.empty() ? index.CodePage : rules.CodePage, terminal);
@@ -48,7 +49,7 @@ std::string RulesShown(const TBatchIndex& index, const TCodePage& terminal) {
             }
         }
     }
-    if (byPage || index.CodePage != terminal.Name()) {
+    if (byPage || index.CodePage != locale.Name()) {
         shown.Word("--code-page");
         shown.Word(ShellEscaped(index.CodePage));
     }

@@ -32,10 +32,13 @@ if(ZR_BUILD_GUI)
         DESTINATION ${zr_hicolor}/scalable/apps COMPONENT gui)
 endif()
 
-# The manual pages, and the bash completion of zeroraz-cli under the name bash-completion
-# loads it by (the command's own name).
+# The manual pages (zeroraz-cli's in Simplified Chinese too, which man shows under a zh_CN
+# locale), and the bash completion of zeroraz-cli under the name bash-completion loads it by
+# (the command's own name).
 install(FILES ${PROJECT_SOURCE_DIR}/man/zeroraz-cli.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
+install(FILES ${PROJECT_SOURCE_DIR}/man/zh_CN/zeroraz-cli.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1 COMPONENT cli)
 if(ZR_BUILD_GUI)
     install(FILES ${PROJECT_SOURCE_DIR}/man/zeroraz.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT gui)

@@ -7,8 +7,11 @@
 #   here requires): a Windows program then starts in a few hundredths of a second instead of
 #   waiting for Wine's server and services to start again.
 # - Each test runs twice: in code page 936 (GB2312 and its double-byte family; Wine takes it
-#   from LANG=zh_CN.UTF-8) and in code page 1252 (C.UTF-8), named cp936.* and cp1252.*; the
-#   test sees which in ZR_TEST_CODE_PAGE.
+#   from LANG and LC_CTYPE zh_CN.UTF-8) and in code page 1252 (C.UTF-8), named cp936.* and
+#   cp1252.*; the test sees which in ZR_TEST_CODE_PAGE. The programs speak English in both
+#   (Wine takes the display language from LC_MESSAGES), as the tests on Linux run in C.UTF-8;
+#   ZR_WINE_CHINESE_USER is a Chinese Windows whole, display language and all, for the tests
+#   that say so.
 
 find_program(ZR_WINE wine REQUIRED)
 find_program(ZR_WINESERVER wineserver REQUIRED)
@@ -23,7 +26,8 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 
 set(ZR_WINE_CODE_PAGES 936 1252)
-set(ZR_WINE_LOCALE_936 LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
+set(ZR_WINE_LOCALE_936 LANG=zh_CN.UTF-8 LC_ALL= LC_CTYPE=zh_CN.UTF-8 LC_MESSAGES=en_US.UTF-8)
+set(ZR_WINE_CHINESE_USER LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
 set(ZR_WINE_LOCALE_1252 LANG=C.UTF-8 LC_ALL=C.UTF-8)
 
 add_test(NAME wine.server.start COMMAND ${ZR_WINE_RUN} --start-server)

@@ -56,3 +56,15 @@ std::string PathSpelling(std::string_view text, const TCodePage& page);
 // The code page paths are text of, for splitting them into characters: the locale's on POSIX
 // systems, UTF-8 on Windows.
 const TCodePage& PathCodePage();
+
+// The path that an entry of a list of files names (a line of --files-from), as the system's
+// paths spell it: on POSIX systems the entry's bytes; on Windows, where lists come from programs
+// that write UTF-8 and from others that write the ANSI code page (cmd's "dir /b"), the entry
+// as UTF-8 when it is, else converted from the ANSI code page, without a byte-order mark before
+// it or a carriage return after it (no name holds either).
+std::string ListedPath(std::string_view entry);
+
+// path as patterns of paths are matched against it (PathGlobs.h): "/" between its names,
+// without its root and any "./" before it ("/w/a" and "./w/a" give "w/a"; on Windows "C:\w\a"
+// and ".\w\a" too).
+std::string GlobPath(std::string_view path);

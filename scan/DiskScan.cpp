@@ -189,7 +189,8 @@ void TDiskScan::ScanDirectory(TWalk& walk, const std::string& directory, TFileHa
         }
         path.assign(prefix).append(entry.Name);
         if (FExcludes &&
-            FExcludes->Excluded(std::string_view(path).substr(walk.RootPrefix), isDirectory)) {
+            FExcludes->Excluded(GlobPath(std::string_view(path).substr(walk.RootPrefix)),
+                                isDirectory)) {
             continue;
         }
         if (path.size() > longest) {
@@ -222,17 +223,8 @@ void TDiskScan::ReportGivenFiles(const std::vector<std::string>& paths) {
     std::shared_ptr<const TFileHandle> handle;
     std::string name;
     for (const std::string& path : paths) {
-        if (FExcludes) {
-            std::string_view relative = path;
-            while (relative.starts_with("./")) {
-                relative.remove_prefix(2);
-            }
-            while (relative.starts_with('/')) {
-                relative.remove_prefix(1);
-            }
-            if (FExcludes->ExcludedWithParents(relative)) {
-                continue;
-            }
+        if (FExcludes && FExcludes->ExcludedWithParents(GlobPath(path))) {
+            continue;
         }
         const TPathParts parts = SplitPath(path);
         // A bare name lies in the working directory.

@@ -85,3 +85,17 @@ std::string PathSpelling(std::string_view text, const TCodePage&) {
 const TCodePage& PathCodePage() {
     return TCodePage::FromLocale();
 }
+
+std::string ListedPath(std::string_view entry) {
+    return std::string(entry);
+}
+
+std::string GlobPath(std::string_view path) {
+    while (path.starts_with("./")) {
+        path.remove_prefix(2);
+    }
+    while (path.starts_with('/')) {
+        path.remove_prefix(1);
+    }
+    return std::string(path);
+}

@@ -1,7 +1,6 @@
 #include "platform/FileReads.h"
 
 #include <algorithm>
-#include <string>
 
 #include "platform/win32/Native.h"
 
@@ -30,18 +29,19 @@ bool ReadExactlyAt(const TFileHandle& file, std::uint64_t offset, char* out, std
 }
 
 bool ReadNamedFile(const std::string& path, std::string& content) {
-    // Opened as the user named it, links followed; a folder opens only with backup semantics,
-    // so that it can be told apart from a file that may not be read.
-    const TFileHandle file = OwnedHandle(::CreateFileW(
-        SystemPath(path).c_str(), GENERIC_READ,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    // Backup semantics so that a folder opens too and can be told apart (CreateFileW refuses
+    // one with "Access is denied" else); links are followed, as the user named the file.
+    const TFileHandle file =
+        OwnedHandle(::CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file.Valid()) {
         return false;
     }
-    BY_HANDLE_FILE_INFORMATION facts{};
-    if (::GetFileInformationByHandle(NativeHandle(file), &facts) &&
-        (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (::GetFileType(NativeHandle(file)) == FILE_TYPE_DISK &&
+        ::GetFileInformationByHandle(NativeHandle(file), &information) &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         ::SetLastError(ERROR_DIRECTORY_NOT_SUPPORTED);
         return false;
     }
@@ -50,7 +50,7 @@ bool ReadNamedFile(const std::string& path, std::string& content) {
     while (true) {
         DWORD got = 0;
         if (!::ReadFile(NativeHandle(file), buffer, sizeof buffer, &got, nullptr)) {
-            // A pipe whose writer has gone has simply ended.
+            // A pipe whose writer has closed its end has simply ended.
             return ::GetLastError() == ERROR_BROKEN_PIPE;
         }
         if (got == 0) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/Utf8.h"
 
 // Windows' paths: "\" between names ("/" taken as one too), a drive ("C:") or a share
 // ("\\server\share") as the root, and "\\?\" before a path given whole.
@@ -177,4 +178,31 @@ std::string PathSpelling(std::string_view text, const TCodePage& page) {
 const TCodePage& PathCodePage() {
     static const TCodePage utf8("UTF-8");
     return utf8;
+}
+
+std::string ListedPath(std::string_view entry) {
+    if (entry.starts_with("\xEF\xBB\xBF")) {
+        entry.remove_prefix(3);
+    }
+    if (entry.ends_with('\r')) {
+        entry.remove_suffix(1);
+    }
+    return IsValidUtf8(entry) ? std::string(entry) : TCodePage::FromLocale().ToUtf8(entry);
+}
+
+std::string GlobPath(std::string_view path) {
+    path.remove_prefix(RootLength(path));
+    std::string slashed;
+    slashed.reserve(path.size());
+    for (const char c : path) {
+        slashed.push_back(IsSeparator(c) ? '/' : c);
+    }
+    std::string_view rest = slashed;
+    while (rest.starts_with("./")) {
+        rest.remove_prefix(2);
+    }
+    while (rest.starts_with('/')) {
+        rest.remove_prefix(1);
+    }
+    return std::string(rest);
 }

@@ -35,7 +35,7 @@ const std::string kNewGb = "\xBA\xBA\xD7\xD6";
 class TRecordingSink : public TBatchSink {
 public:
     void FileDone(const std::string& path, const TFileReport& report, const TStringList&) override {
-        Reports[fs::path(path).filename().string()] = report;
+        Reports[PathText(FsPath(path).filename())] = report;
     }
     std::map<std::string, TFileReport> Reports;
 };
@@ -52,13 +52,20 @@ TFileFilters Html() {
     return filters;
 }
 
-// The rules of a batch whose code page is chosen page by page, GB18030 the fallback.
+// The fallback of a code page chosen page by page: GB18030, or where the system has none
+// (Wine 8) GBK, which reads GB2312 pages alike.
+const std::string& Fallback() {
+    static const std::string name = SystemKnowsCodePage("GB18030") ? "GB18030" : "GBK";
+    return name;
+}
+
+// The rules of a batch whose code page is chosen page by page, Fallback() the fallback.
 TBatchRules ByPage(std::vector<TReplacePair> utf8Pairs, std::vector<TReplacePair> gbPairs,
                    TMatchOptions options = {}) {
     TBatchRules rules;
     rules.Filters = Html();
     rules.Matching = std::make_shared<const TBatchMatching>(
-        TMatchRules{std::move(utf8Pairs), options}, TCodePage::Named("GB18030"),
+        TMatchRules{std::move(utf8Pairs), options}, TCodePage::Named(Fallback()),
         TMatchRules{std::move(gbPairs), options}, "", rules.Filters);
     return rules;
 }
@@ -86,9 +93,10 @@ TBatchDone RunBatch(const TTempDir& dir, const TBatchRules& rules, unsigned jobs
 
 std::map<std::string, std::string> Tree(const std::string& root) {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    for (const auto& entry : fs::recursive_directory_iterator(FsPath(root))) {
         if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), root).string()] = ReadBytes(entry.path());
+            files[PathText(fs::relative(entry.path(), FsPath(root)).generic_u8string())] =
+                ReadBytes(PathText(entry.path()));
         }
     }
     return files;
@@ -114,7 +122,7 @@ TEST(MatchingBatch, ChoosesTheCodePagePageByPageAndIsTakenBackWhole) {
         // The reports point into the rules: they outlive the batch.
         const TBatchRules rules = ByPage({{kOldUtf8, kNewUtf8}}, {{kOldGb, kNewGb}}, Keeping());
         const TBatchDone done = RunBatch(dir, rules, jobs);
-        EXPECT_EQ(done.Index.CodePage, "auto:GB18030");
+        EXPECT_EQ(done.Index.CodePage, "auto:" + Fallback());
         for (int i = 0; i < 6; ++i) {
             const std::string n = std::to_string(i);
             EXPECT_EQ(ReadBytes(dir / ("site/u" + n + ".html")),
@@ -122,7 +130,7 @@ TEST(MatchingBatch, ChoosesTheCodePagePageByPageAndIsTakenBackWhole) {
             EXPECT_EQ(ReadBytes(dir / ("site/g" + n + ".html")),
                       "<p>" + kNewGb + "</p>\r\n<p>" + n + "</p>\r\n");
             ASSERT_NE(done.Reports.at("g" + n + ".html").Page, nullptr);
-            EXPECT_EQ(done.Reports.at("g" + n + ".html").Page->CodePage->Name(), "GB18030");
+            EXPECT_EQ(done.Reports.at("g" + n + ".html").Page->CodePage->Name(), Fallback());
             EXPECT_EQ(done.Reports.at("u" + n + ".html").Page->CodePage->Name(), "UTF-8");
         }
 
@@ -225,7 +233,7 @@ TEST(MatchingBatch, GivenFilesAreABatchOfTheirOwn) {
     EXPECT_EQ(ReadBytes(dir / "site/c.html"), "old\n");
     const TBatchIndex index = store.List().front().Index;
     EXPECT_TRUE(index.GivenFiles);
-    EXPECT_EQ(index.Directory, fs::current_path().string());
+    EXPECT_EQ(index.Directory, PathText(fs::current_path()));
     const TJournalReading reading = ReadJournal(store, index, true);
     ASSERT_EQ(reading.Entries.size(), 2u);
     std::set<std::string> roots;

@@ -79,8 +79,14 @@ msgstr ""
 
 msgid "quote \"and\" back\\slash"
 msgstr "引号\"与\"反斜杠\\"
+
+msgctxt "engine"
+msgid "one"
+msgstr "壹"
 )");
-    EXPECT_EQ(catalogue.size(), 3u);
+    EXPECT_EQ(catalogue.size(), 4u);
+    EXPECT_EQ(catalogue.at(std::string("engine") + kContextEnd + "one"), "壹")
+        << "a text with a context is kept apart from the same text without";
     EXPECT_EQ(catalogue.at("one"), "一");
     EXPECT_EQ(catalogue.at("two lines\n"), "两\t行\n");
     EXPECT_EQ(catalogue.at("quote \"and\" back\\slash"), "引号\"与\"反斜杠\\");

@@ -103,7 +103,10 @@ TEST(CliLinux, AReadOnlyFileIsPassedOverAndAnUnreadableOneEndsTheBatch) {
     dir.Write("site/ro.html", "$#$\n");
     ::chmod((tree + "/ro.html").c_str(), 0444);
     const TRun skipped = Cli(dir, {tree});
-    EXPECT_EQ(skipped.Status, 0);
+    EXPECT_EQ(skipped.Status, 3) << "the walk ended, but a file that should change did not";
+    EXPECT_NE(skipped.Err.find("1 file that should have changed was not written"),
+              std::string::npos)
+        << skipped.Err;
     EXPECT_EQ(skipped.Out, "");
     EXPECT_EQ(ReadBytes(tree + "/ro.html"), "$#$\n");
 
@@ -259,7 +262,7 @@ TEST(CliLinux, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
          {"-j", "0", "-p", "Hello", "Hi", "{T}"},
          2,
          "",
-         "zeroraz-cli: --jobs: takes a whole number of jobs, 1 or more (-j N)",
+         "zeroraz-cli: -j takes a whole number of jobs, 1 or more (-j N)",
          usage,
          {{"site/a.html", hello}}},
         {"-p short of its replacement",
@@ -296,7 +299,7 @@ TEST(CliLinux, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
          morePairs,
          0,
          "{T}/a.html\n",
-         "rules from ~/config/zeroraz.ini",
+         "the default rules (~/config/zeroraz.ini does not exist)",
          "1 file written back",
          {{"site/a.html", "s5 s5\r\n"}}},
         {"an unknown option",
@@ -339,28 +342,28 @@ TEST(CliLinux, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
          {{"site/ro.html", hello}},
          readOnly,
          {"-p", "Hello", "Hi", "-f", ".html", "{T}"},
-         0,
+         3,
          "",
          "passed over (read-only): {T}/ro.html",
-         "0 files written back, 1 passed over",
+         "zeroraz-cli: 1 file that should have changed was not written",
          {{"site/ro.html", hello}}},
         {"-q keeps only the count",
          {{"site/ro.html", hello}},
          readOnly,
          {"-q", "-p", "Hello", "Hi", "-f", ".html", "{T}"},
-         0,
+         3,
          "",
          "0 files written back, 1 passed over",
-         "0 files written back, 1 passed over",
+         "zeroraz-cli: 1 file that should have changed was not written",
          {{"site/ro.html", hello}}},
         {"a dry run says would be",
          {{"site/ro.html", hello}, {"site/a.html", hello}},
          readOnly,
          {"-n", "-p", "Hello", "Hi", "-f", ".html", "{T}"},
-         0,
+         3,
          "{T}/a.html\n",
          "would be passed over (read-only): {T}/ro.html",
-         "1 file would be written back, 1 would be passed over",
+         "zeroraz-cli: 1 file that would change would not be written",
          {{"site/ro.html", hello}, {"site/a.html", hello}}},
         {"a file holding a NUL byte is passed over",
          {{"site/nul.html", std::string("Hello\0there\n", 12)}},
@@ -417,13 +420,13 @@ TEST(CliLinux, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
          "zeroraz-cli: the code page GB2312 cannot hold every character of €",
          usage,
          {{"site/g.html", gbLine}}},
-        {"without -p and -f the saved rules, named",
+        {"without -p and -f and without a settings file, the defaults, said so",
          {{"site/a.html", "x$#$\n"}},
          {},
          {"{T}"},
          0,
          "{T}/a.html\n",
-         "rules from ~/config/zeroraz.ini",
+         "the default rules (~/config/zeroraz.ini does not exist)",
          "1 file written back",
          {{"site/a.html", "x\r\n"}}},
         {"a page larger than half the memory is passed over, and the batch goes on",
@@ -432,10 +435,10 @@ TEST(CliLinux, CommandLinesAgainstWhatTheyPrintAndLeaveOnDisk) {
              std::filesystem::resize_file(dir.Write("site/huge.html", "$#$"), 1ULL << 40);
          },
          {"-p", "$#$", "", "-f", ".html", "{T}"},
-         0,
+         3,
          "{T}/z.html\n",
          "passed over (too large): {T}/huge.html",
-         "1 file written back, 1 passed over",
+         "zeroraz-cli: 1 file that should have changed was not written",
          {{"site/z.html", "\r\n"}}},
         {"a settings file larger than any is not read: the defaults apply",
          {{"site/a.html", "x$#$\n"}},
@@ -513,11 +516,11 @@ TEST(CliLinux, APathLongerThanTheSystemTakesIsReportedAndTheBatchGoesOn) {
     ASSERT_EQ(::write(fd, "x\n", 2), 2);
     ::close(fd);
     const TRun run = RunCli(dir, {"-p", "x", "y", "-f", ".html", "site"});
-    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Status, 3) << "the walk ended without a file it should have changed";
     EXPECT_EQ(run.Out, "site/z.html\n");
     EXPECT_EQ(FirstLine(run.Err),
               "passed over (path too long): site" + deep.substr((dir / "site").size()));
-    EXPECT_EQ(LastLine(run.Err), "1 file written back, 1 passed over");
+    EXPECT_NE(run.Err.find("1 file written back, 1 passed over"), std::string::npos) << run.Err;
     ::unlinkat(fds.back(), page.c_str(), 0);
     for (std::size_t i = fds.size(); i-- > 1;) {
         ::close(fds[i]);
@@ -565,7 +568,8 @@ std::string RunOnTerminal(const TTempDir& dir, const std::vector<std::string>& a
     ::close(terminal);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << received;
+    // 3: the read-only page the tests keep in the tree was not written.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << received;
     return received;
 }
 
@@ -672,7 +676,9 @@ TEST(CliLinux, OnATerminalTheProgressLineNeverMixesWithTheOutput) {
     const std::vector<std::string> args = {"-p", "Hello", "Hi", "-f", ".html", tree};
     std::vector<std::string> expected = {tree + "/a.html", tree + "/sub/b.html",
                                          "passed over (read-only): " + tree + "/ro.html",
-                                         "2 files written back, 1 passed over"};
+                                         "2 files written back, 1 passed over",
+                                         "zeroraz-cli: 1 file that should have changed was not "
+                                         "written"};
     std::sort(expected.begin(), expected.end());
 
     const std::string shown = RunOnTerminal(dir, args, "xterm");
@@ -797,4 +803,42 @@ TEST(CliLinux, AListingNobodyReadsEndsTheRunWithItsCount) {
         (ReadBytes(dir / "site/a.html") == "x\r\n") + (ReadBytes(dir / "site/b.html") == "x\r\n");
     EXPECT_EQ(written, 1) << "the run goes no further than the first file it could not list";
     EXPECT_EQ(LastLine(told), "1 file written back");
+}
+
+// Under zh_CN.GB2312 the messages are Chinese in GB2312, as the terminal reads them; the path
+// inserted keeps its bytes.
+TEST(Cli, SpeaksChineseInTheLocalesCodePage) {
+    if (std::setlocale(LC_CTYPE, "zh_CN.GB2312") == nullptr) {
+        GTEST_SKIP() << "the locale zh_CN.GB2312 is not installed";
+    }
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    TTempDir dir;
+    const TRun run = RunCli(dir, {"-p", "a", "b", "missing"}, {}, "LC_ALL=zh_CN.GB2312");
+    EXPECT_EQ(run.Status, 2);
+    // "没有那个文件或目录：missing", "用法请运行 zeroraz-cli --help。"
+    EXPECT_EQ(run.Err, "zeroraz-cli: \xC3\xBB\xD3\xD0\xC4\xC7\xB8\xF6\xCE\xC4\xBC\xFE\xBB\xF2"
+                       "\xC4\xBF\xC2\xBC\xA3\xBAmissing\n\xD3\xC3\xB7\xA8\xC7\xEB\xD4\xCB"
+                       "\xD0\xD0 zeroraz-cli --help\xA1\xA3\n");
+}
+
+// A batch cut off by its reader (a full disk here, a closed pipe under `| head`) is listed as
+// ended early, with why, and never as complete; one at a time or on several threads.
+TEST(Cli, TheHistoryNeverCallsABatchThatEndedEarlyComplete) {
+    for (const char* jobs : {"-j1", "-j4"}) {
+        SCOPED_TRACE(jobs);
+        TTempDir dir;
+        for (int i = 0; i < 40; ++i) {
+            dir.Write("site/p" + std::to_string(i) + ".html", "hello\n");
+        }
+        const TRun run = RunCli(dir, {jobs, "-p", "hello", "bye", "site"}, "/dev/full");
+        EXPECT_EQ(run.Status, 1) << run.Err;
+        const TRun history = RunCli(dir, {"--history"});
+        EXPECT_EQ(history.Status, 0);
+        EXPECT_NE(history.Out.find("  ended early (cannot list "), std::string::npos)
+            << history.Out;
+        EXPECT_NE(history.Out.find("on standard output: No space left on device)  "),
+                  std::string::npos)
+            << history.Out;
+        EXPECT_EQ(history.Out.find("complete"), std::string::npos) << history.Out;
+    }
 }

@@ -29,16 +29,16 @@ inline std::string Quote(const std::string& arg) {
 
 // Runs zeroraz-cli in dir, which is also its home directory, with dir/config as its
 // configuration directory and dir/state as its state directory, so only what the test puts
-// there counts. stdout goes to stdoutTo when given ("/dev/full"); a run that blocks is ended
-// after a while.
+// there counts. stdout goes to stdoutTo when given ("/dev/full"); environment holds further
+// variables ("LC_ALL=zh_CN.GB2312"); a run that blocks is ended after a while.
 inline TRun RunCli(const TTempDir& dir, const std::vector<std::string>& args,
-                   const std::string& stdoutTo = {}) {
+                   const std::string& stdoutTo = {}, const std::string& environment = {}) {
     const std::string out = dir / "stdout.bin";
     const std::string err = dir / "stderr.txt";
     std::string command = "cd " + Quote(dir.Path()) + " && HOME=" + Quote(dir.Path()) +
                           " XDG_CONFIG_HOME=" + Quote(dir / "config") +
-                          " XDG_STATE_HOME=" + Quote(dir / "state") + " timeout 60 " +
-                          Quote(ZERORAZ_CLI);
+                          " XDG_STATE_HOME=" + Quote(dir / "state") + " " + environment +
+                          " timeout 60 " + Quote(ZERORAZ_CLI);
     for (const std::string& arg : args) {
         // Two appends: GCC 12 at -O3 warns (-Wrestrict) about `" " + Quote(arg)`.
         command += ' ';

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include "platform/UserLanguage.h"
 #include "tests/common/EnvironmentValue.h"
 #include "tests/common/TempDir.h"
 
@@ -109,6 +110,12 @@ bool AnsiIs936() {
     return ::GetACP() == 936;
 }
 
+// What the program says in the user's language: English, or Chinese where Windows is (under
+// Wine, in code page 936), as the test itself sees it.
+std::string Said(const std::string& english, const std::string& chinese) {
+    return UserLanguage().starts_with("zh") ? chinese : english;
+}
+
 } // namespace
 
 TEST(CliWindows, ChineseTextsGoIntoTheAnsiCodePageOrAreRefused) {
@@ -139,7 +146,8 @@ TEST(CliWindows, PathsAreListedAsUtf8WithTheirOwnSeparators) {
     EXPECT_NE(run.Out.find((dir / "site/plain.html") + "\n"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("'" + (dir / "site/a b.html") + "'\n"), std::string::npos) << run.Out;
     EXPECT_EQ(run.Out.find('\r'), std::string::npos) << "no CR before each LF";
-    EXPECT_NE(run.Err.find("3 files written back"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(Said("3 files written back", "已写回 3 个文件")), std::string::npos)
+        << run.Err;
 
     dir.Write("site/again.html", "old\n");
     const TRun nulls = RunCli(dir, {"-0", "-p", "old", "new", "-f", "again", dir / "site"});
@@ -173,7 +181,9 @@ TEST(CliWindows, APageAnotherProgramWritesEndsTheBatch) {
     const TRun run = RunCli(dir, {"-p", "old", "new", "-f", ".html", dir / "site"});
     ::CloseHandle(writer);
     EXPECT_EQ(run.Status, 1u);
-    EXPECT_NE(run.Err.find("zeroraz-cli: Cannot open file " + page), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("zeroraz-cli: " + Said("Cannot open file ", "无法打开文件 ") + page),
+              std::string::npos)
+        << run.Err;
     EXPECT_EQ(ReadBytes(page), "old\n");
 }
 
@@ -187,15 +197,87 @@ TEST(CliWindows, UndoGivesTheTreeBack) {
     EXPECT_EQ(ReadBytes(a), "new a\r\n");
     const TRun history = RunCli(dir, {"--history"});
     EXPECT_EQ(history.Status, 0u);
-    EXPECT_NE(history.Out.find("2 files  complete  " + (dir / "site")), std::string::npos)
+    EXPECT_NE(history.Out.find(Said("2 files  complete  ", "2 个文件  已完成  ") + (dir / "site")),
+              std::string::npos)
         << history.Out;
     const TRun undo = RunCli(dir, {"--undo"});
     EXPECT_EQ(undo.Status, 0u) << undo.Err;
     EXPECT_EQ(ReadBytes(a), "old a\n");
     EXPECT_EQ(ReadBytes(b), "old b\r\n");
     EXPECT_EQ(ReadBytes(c), "nothing\n");
-    EXPECT_NE(undo.Err.find("2 files put back"), std::string::npos) << undo.Err;
+    EXPECT_NE(undo.Err.find(Said("2 files put back", "已恢复 2 个文件")), std::string::npos)
+        << undo.Err;
     const TRun again = RunCli(dir, {"--undo"});
     EXPECT_EQ(again.Status, 0u);
-    EXPECT_NE(again.Err.find("taken back already"), std::string::npos) << again.Err;
+    EXPECT_NE(again.Err.find(Said("taken back already", "已经撤销过了")), std::string::npos)
+        << again.Err;
+}
+
+// A page another program holds open without sharing its reading cannot be opened either: the
+// batch ends there too, and nothing is written.
+TEST(CliWindows, APageAnotherProgramKeepsToItselfEndsTheBatch) {
+    TTempDir dir;
+    const std::string page = dir.Write("site/a.html", "old\n");
+    const HANDLE holder = ::CreateFileW(Wide(page).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    const TRun run = RunCli(dir, {"-p", "old", "new", "-f", ".html", dir / "site"});
+    ::CloseHandle(holder);
+    EXPECT_EQ(run.Status, 1u);
+    EXPECT_NE(run.Err.find("zeroraz-cli: " + Said("Cannot open file ", "无法打开文件 ") + page),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(ReadBytes(page), "old\n");
+}
+
+// A drive that is not there (or not ready) is bad usage, said as such; nothing is written.
+TEST(CliWindows, ADriveThatIsNotThereIsRefused) {
+    TTempDir dir;
+    const std::string page = dir.Write("site/a.html", "old\n");
+    const DWORD drives = ::GetLogicalDrives();
+    char letter = 'Z';
+    while (letter > 'D' && (drives & (1u << (letter - 'A'))) != 0) {
+        --letter;
+    }
+    ASSERT_GT(letter, 'D') << "no drive letter is free";
+    const std::string drive = std::string(1, letter) + ":";
+    const TRun run = RunCli(dir, {"-p", "old", "new", dir / "site", drive});
+    EXPECT_EQ(run.Status, 2u);
+    EXPECT_NE(run.Err.find(drive), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(Said("Run with --help for usage.", "用法请运行 zeroraz-cli --help。")),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(ReadBytes(page), "old\n");
+}
+
+// A name Windows allows but no code page can show (a lone UTF-16 surrogate) is reached, written,
+// listed with the bytes that stand for it escaped, and taken back.
+TEST(CliWindows, ANameNoCodePageCanShowIsWrittenAndListedEscaped) {
+    TTempDir dir;
+    dir.Write("site/placeholder.txt", "");
+    const std::wstring name = Wide(dir / "site") + L"\\a\xD800z.html";
+    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        GTEST_SKIP() << "the file system takes no such name (error " << ::GetLastError() << ")";
+    }
+    DWORD written = 0;
+    ::WriteFile(file, "old\n", 4, &written, nullptr);
+    ::CloseHandle(file);
+    const auto content = [&] {
+        const HANDLE read = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        char buffer[64];
+        DWORD got = 0;
+        ::ReadFile(read, buffer, sizeof buffer, &got, nullptr);
+        ::CloseHandle(read);
+        return std::string(buffer, got);
+    };
+    const TRun run = RunCli(dir, {"-p", "old", "new", "-f", ".html", dir / "site"});
+    EXPECT_EQ(run.Status, 0u) << run.Err;
+    EXPECT_EQ(run.Out, "'" + (dir / "site") + "\\a'$'\\355\\240\\200''z.html'\n");
+    EXPECT_EQ(content(), "new\r\n");
+    const TRun undo = RunCli(dir, {"--undo"});
+    EXPECT_EQ(undo.Status, 0u) << undo.Err;
+    EXPECT_EQ(content(), "old\n");
 }

@@ -2,9 +2,10 @@
 # Installs a build to a fresh prefix, as a user without root does, and checks what a desktop
 # needs there: both programs in bin/, the desktop entry in share/applications/ naming a
 # program and an icon that the prefix holds, the icon in the hicolor theme, the manual pages
-# and the bash completion; and that the installed command-line program runs apart from the
-# build tree. The command line installed alone (component cli) is that program, its manual
-# page and its bash completion, nothing of the window, and runs as well.
+# (zeroraz-cli's in Chinese too, which man finds under a Chinese locale) and the bash
+# completion; and that the installed command-line program runs apart from the build tree.
+# The command line installed alone (component cli) is that program, its manual pages and its
+# bash completion, nothing of the window, and runs as well.
 #   install_test.sh CMAKE BUILD_DIR
 set -euo pipefail
 
@@ -58,9 +59,20 @@ if command -v identify >/dev/null; then
     [[ $size == 32x32 ]] || fail "the icon in 32x32/apps is $size"
 fi
 
-for page in zeroraz.1 zeroraz-cli.1; do
-    [[ -f $prefix/share/man/man1/$page ]] || fail "share/man/man1/$page is not installed"
+for page in man1/zeroraz.1 man1/zeroraz-cli.1 zh_CN/man1/zeroraz-cli.1; do
+    [[ -f $prefix/share/man/$page ]] || fail "share/man/$page is not installed"
 done
+# man shows the Chinese page of zeroraz-cli under a Chinese locale, the English one otherwise.
+if command -v man >/dev/null; then
+    for pair in zh_CN.UTF-8:zh_CN/man1 zh_CN.GB2312:zh_CN/man1 C.UTF-8:man1; do
+        language=${pair%%:*}
+        charset=${language#*.}
+        locale -a 2>/dev/null | grep -qix "${language%%.*}\.${charset//-/}" || continue
+        found=$(LC_ALL=$language MANPATH=$prefix/share/man man -w zeroraz-cli 2>/dev/null) || true
+        [[ $found == "$prefix/share/man/${pair#*:}/zeroraz-cli.1" ]] ||
+            fail "under $language man finds \"$found\", not share/man/${pair#*:}/zeroraz-cli.1"
+    done
+fi
 completion=$prefix/share/bash-completion/completions/zeroraz-cli
 [[ -f $completion ]] || fail "the bash completion of zeroraz-cli is not installed"
 bash -n "$completion" || fail "the installed bash completion is not a valid script"
@@ -69,7 +81,7 @@ bash -n "$completion" || fail "the installed bash completion is not a valid scri
 cli_prefix=$work/cli
 "$cmake" --install "$build" --prefix "$cli_prefix" --component cli >"$work/install.log" 2>&1 ||
     fail "cmake --install --component cli: $(cat "$work/install.log")"
-for relative in bin/zeroraz-cli share/man/man1/zeroraz-cli.1 \
+for relative in bin/zeroraz-cli share/man/man1/zeroraz-cli.1 share/man/zh_CN/man1/zeroraz-cli.1 \
     share/bash-completion/completions/zeroraz-cli; do
     [[ -f $cli_prefix/$relative ]] || fail "the component cli lacks $relative"
 done

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the two Debian packages from a build tree with cpack and checks what a Debian system
 # gets from them:
-#  - zeroraz-cli holds the command line, its man page and bash completion, and depends only on
-#    packages that hold the libraries it loads (no Qt, no fonts); unpacked into a root that
-#    holds nothing else but those libraries, it runs a batch and takes it back;
+#  - zeroraz-cli holds the command line, its man pages (English, Chinese) and bash completion,
+#    and depends only on packages that hold the libraries it loads (no Qt, no fonts);
+#    unpacked into a root that holds nothing else but those libraries, it runs a batch and
+#    takes it back;
 #  - zeroraz holds the window program and what a desktop shows of it, and depends on
 #    zeroraz-cli of the same version, the fonts and Qt; every file `cmake --install` installs
 #    is in exactly one of the two (man pages compressed), with each package's own documents;
@@ -94,6 +95,7 @@ done
 cli_files=(
     usr/bin/zeroraz-cli
     usr/share/man/man1/zeroraz-cli.1.gz
+    usr/share/man/zh_CN/man1/zeroraz-cli.1.gz
     usr/share/bash-completion/completions/zeroraz-cli
     usr/share/doc/zeroraz-cli/copyright
     usr/share/doc/zeroraz-cli/changelog.Debian.gz

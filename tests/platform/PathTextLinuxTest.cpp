@@ -68,3 +68,11 @@ TEST(PathTextLinux, SplitPathCutsAtTheLastSlash) {
         EXPECT_EQ(BaseName(c.Path), c.Name) << c.Path;
     }
 }
+
+TEST(PathTextLinux, GlobPathsHaveNoRootAndListedPathsAreTheirBytes) {
+    EXPECT_EQ(GlobPath("/w/lib/a.htm"), "w/lib/a.htm");
+    EXPECT_EQ(GlobPath("./site/a.htm"), "site/a.htm");
+    EXPECT_EQ(GlobPath("lib/a\\b.htm"), "lib/a\\b.htm");
+    EXPECT_EQ(ListedPath("site/a.htm\r"), "site/a.htm\r") << "a name may end in CR here";
+    EXPECT_EQ(ListedPath("site/\xD6\xD0.htm"), "site/\xD6\xD0.htm");
+}

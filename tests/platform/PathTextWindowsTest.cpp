@@ -98,3 +98,32 @@ TEST(PathTextWindows, FiltersAreSpeltAsPathsAre) {
     EXPECT_EQ(PathSpelling("中.htm", TCodePage("UTF-8")), "中.htm");
     EXPECT_EQ(PathCodePage().Kind(), TCodePage::TKind::Utf8);
 }
+
+// A list of files may come from a program that writes UTF-8 (git, rg) or from one that writes
+// the ANSI code page (cmd's "dir /b"), with CR LF line ends and perhaps a byte-order mark.
+TEST(PathTextWindows, ListedPathsAreUtf8OrTheAnsiCodePage) {
+    EXPECT_EQ(ListedPath("site\\中文.htm"), "site\\中文.htm");
+    EXPECT_EQ(ListedPath("site\\a.htm\r"), "site\\a.htm");
+    EXPECT_EQ(ListedPath("\xEF\xBB\xBFsite\\a.htm\r"), "site\\a.htm");
+    const std::string ansi = "site\\\xD6\xD0\xCE\xC4.htm"; // "中文" in 936, "ÖÐÎÄ" in 1252
+    EXPECT_EQ(ListedPath(ansi + "\r"), TCodePage::FromLocale().ToUtf8(ansi));
+    EXPECT_NE(ListedPath(ansi), ansi);
+}
+
+TEST(PathTextWindows, GlobPathsHaveSlashesAndNoRoot) {
+    const struct {
+        std::string Path;
+        std::string Glob;
+    } cases[] = {
+        {"C:\\w\\lib\\a.htm", "w/lib/a.htm"},
+        {"C:/w/lib/a.htm", "w/lib/a.htm"},
+        {"\\\\server\\share\\w\\a.htm", "w/a.htm"},
+        {".\\site\\a.htm", "site/a.htm"},
+        {"lib\\node_modules", "lib/node_modules"},
+        {"\\w\\a.htm", "w/a.htm"},
+        {"中文\\页.htm", "中文/页.htm"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GlobPath(c.Path), c.Glob) << c.Path;
+    }
+}

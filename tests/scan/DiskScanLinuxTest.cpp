@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -199,48 +198,7 @@ TEST(DiskScanLinux, KernelPseudoFilesystemsMountedBelowTheStartAreNotEntered) {
     EXPECT_EQ(*status, 0) << "a pseudo-filesystem was entered, or the walk missed a file";
 }
 
-namespace {
-
-// The files a walk reports, below start.
-std::set<std::string> FilesFound(TDiskScan& scan, const std::string& start) {
-    std::set<std::string> found;
-    scan.OnFileFound = [&](TObject*, const std::string& file) {
-        found.insert(file.substr(start.size() + 1));
-    };
-    scan.SetStartDirectory(start);
-    scan.Execute();
-    return found;
-}
-
-} // namespace
-
-TEST(DiskScanLinux, DotDirectoriesAreEnteredWhenAskedAndPatternsLeaveOutPaths) {
-    TTempDir dir;
-    for (const char* file :
-         {"w/a.html", "w/.well-known/security.html", "w/node_modules/x/index.html",
-          "w/lib/node_modules/y.html", "w/lib/keep.html", "w/lib/app.min.js", "w/.git/HEAD",
-          "w/doc/old/a.html", "w/lib/doc/old/b.html"}) {
-        dir.Write(file, "x");
-    }
-    TDiskScan scan;
-    EXPECT_EQ(FilesFound(scan, dir / "w"),
-              (std::set<std::string>{"a.html", "node_modules/x/index.html",
-                                     "lib/node_modules/y.html", "lib/keep.html", "lib/app.min.js",
-                                     "doc/old/a.html", "lib/doc/old/b.html"}))
-        << "by default dot directories are passed over and nothing else";
-
-    auto globs = std::make_shared<TPathGlobs>();
-    for (const char* pattern : {"node_modules", "*.min.js", "/doc/old/", ".git"}) {
-        globs->Add(pattern);
-    }
-    scan.SetExcludes(globs);
-    scan.SetEnterHidden(true);
-    EXPECT_EQ(FilesFound(scan, dir / "w"),
-              (std::set<std::string>{"a.html", ".well-known/security.html", "lib/keep.html",
-                                     "lib/doc/old/b.html"}));
-}
-
-TEST(DiskScanLinux, GivenFilesAreReportedAsTheWalkOfTheirDirectoryWouldReportThem) {
+TEST(DiskScan, GivenFilesAreReportedAsTheWalkOfTheirDirectoryWouldReportThem) {
     TTempDir dir;
     dir.Write("w/a.html", "x");
     dir.Write("w/b.html", "x");
@@ -288,7 +246,7 @@ TEST(DiskScanLinux, GivenFilesAreReportedAsTheWalkOfTheirDirectoryWouldReportThe
                                                 "F ./sub/c.html regular"}));
 }
 
-TEST(DiskScanLinux, AGivenFileInADirectoryThatCannotBeOpenedEndsTheWalk) {
+TEST(DiskScan, AGivenFileInADirectoryThatCannotBeOpenedEndsTheWalk) {
     TTempDir dir;
     dir.Write("w/a.html", "x");
     TDiskScan scan;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 #include "scan/DiskScan.h"
+#include "scan/PathGlobs.h"
 #include "tests/common/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -133,4 +136,47 @@ TEST(DiskScan, AnExceptionFromAHandlerEndsTheWalkAtEveryLevel) {
     EXPECT_EQ(std::count_if(recorder.Events.begin(), recorder.Events.end(),
                             [](const std::string& e) { return e[0] == 'F'; }),
               4);
+}
+
+namespace {
+
+// The files a walk reports, below start.
+std::set<std::string> FilesFound(TDiskScan& scan, const std::string& start) {
+    std::set<std::string> found;
+    scan.OnFileFound = [&](TObject*, const std::string& file) {
+        std::string name = file.substr(start.size() + 1);
+        std::replace(name.begin(), name.end(), kSeparator, '/');
+        found.insert(name);
+    };
+    scan.SetStartDirectory(start);
+    scan.Execute();
+    return found;
+}
+
+} // namespace
+
+TEST(DiskScan, DotDirectoriesAreEnteredWhenAskedAndPatternsLeaveOutPaths) {
+    TTempDir dir;
+    for (const char* file :
+         {"w/a.html", "w/.well-known/security.html", "w/node_modules/x/index.html",
+          "w/lib/node_modules/y.html", "w/lib/keep.html", "w/lib/app.min.js", "w/.git/HEAD",
+          "w/doc/old/a.html", "w/lib/doc/old/b.html"}) {
+        dir.Write(file, "x");
+    }
+    TDiskScan scan;
+    EXPECT_EQ(FilesFound(scan, dir / "w"),
+              (std::set<std::string>{"a.html", "node_modules/x/index.html",
+                                     "lib/node_modules/y.html", "lib/keep.html", "lib/app.min.js",
+                                     "doc/old/a.html", "lib/doc/old/b.html"}))
+        << "by default dot directories are passed over and nothing else";
+
+    auto globs = std::make_shared<TPathGlobs>();
+    for (const char* pattern : {"node_modules", "*.min.js", "/doc/old/", ".git"}) {
+        globs->Add(pattern);
+    }
+    scan.SetExcludes(globs);
+    scan.SetEnterHidden(true);
+    EXPECT_EQ(FilesFound(scan, dir / "w"),
+              (std::set<std::string>{"a.html", ".well-known/security.html", "lib/keep.html",
+                                     "lib/doc/old/b.html"}));
 }

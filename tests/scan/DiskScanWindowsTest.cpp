@@ -110,6 +110,42 @@ TEST(DiskScanWindows, PathsBeyondMaxPathAreWalked) {
     EXPECT_EQ(files, (std::vector<std::string>{deep + "\\deep.html"}));
 }
 
+// With no start directory the walk takes every fixed drive the system lists, in its order, each
+// from its root and each on its own: nothing of another drive comes up inside one's walk.
+TEST(DiskScanWindows, EveryFixedDriveIsWalkedInTheSystemsOrder) {
+    const std::vector<std::string> roots = FixedDriveRoots();
+    ASSERT_FALSE(roots.empty());
+    for (const std::string& root : roots) {
+        EXPECT_EQ(::GetDriveTypeW(FsPath(root + "\\").wstring().c_str()),
+                  static_cast<UINT>(DRIVE_FIXED))
+            << root;
+    }
+    // The walk of the first drive whole (a small one under Wine: the prefix), and the second
+    // drive's root; what lies beyond is not needed.
+    struct Enough {};
+    std::vector<std::string> directories;
+    TDiskScan scan;
+    scan.OnDirFound = [&](TObject*, const std::string& path) {
+        directories.push_back(path);
+        if (roots.size() > 1 && path == roots[1]) {
+            throw Enough{};
+        }
+    };
+    scan.SetStartDirectory("");
+    try {
+        scan.Execute();
+    } catch (const Enough&) {
+    }
+    ASSERT_GT(directories.size(), 1u);
+    EXPECT_EQ(directories.front(), roots.front());
+    const auto second = std::find(directories.begin(), directories.end(),
+                                  roots.size() > 1 ? roots[1] : std::string("none"));
+    EXPECT_EQ(second == directories.end(), roots.size() == 1);
+    for (auto path = directories.begin() + 1; path != second; ++path) {
+        EXPECT_TRUE(path->starts_with(roots.front() + "\\")) << *path;
+    }
+}
+
 // Under Wine the fixed drives are C: (the prefix) and Z: (Linux's "/"); walking Z: never
 // enters Linux's kernel pseudo-filesystems, which Wine shows as volumes of their own without
 // any room.
