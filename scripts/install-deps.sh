@@ -2,8 +2,9 @@
 # Installs, from Debian's packages, what the machine lacks of:
 #   (always)   building and running the two programs;
 #   --package  building and checking the Debian package (scripts/package.sh);
-#   --windows  cross-building for Windows and running that build's tests under Wine
-#              (scripts/build-windows.sh), with the locale zh_CN.UTF-8 those tests run in;
+#   --windows  cross-building for Windows, its installer and zip, and running that build's
+#              tests under Wine (scripts/build-windows.sh, scripts/package-windows.sh), with
+#              the locale zh_CN.UTF-8 those tests run in;
 #   --tests    building and running the tests, which build and check the package and the
 #              Windows build too.
 # Further arguments are more package names. Runs apt only when something is missing; uses sudo
@@ -35,10 +36,12 @@ tests=(
 )
 # mingw-w64's GCC with POSIX threads (std::thread, std::mutex); 64-bit Wine alone, as the
 # programs are 64-bit; Boost's headers (Boost.Regex) and GoogleTest's sources, which the cross
-# build compiles.
+# build compiles; Python, which turns the program icon into a Windows icon; NSIS and zip for the
+# installer and the portable zip (scripts/package-windows.sh).
 windows=(
     g++-mingw-w64-x86-64-posix wine wine64
     libboost1.81-dev libgtest-dev libgmock-dev locales
+    python3 nsis zip
 )
 
 packages=("${programs[@]}")
