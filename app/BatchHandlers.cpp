@@ -116,7 +116,10 @@ void TForm1::LetMessagesRun() {
 
 void TForm1::DiskScan1FileFound(TObject*, const std::string& FileName) {
     ReadRules();
-    if (!TBatchStep::Matches(FileName, FRules.Filters)) {
+    // The filters are text of the code page; the path is spelled as the system spells paths
+    // (UTF-8 on Windows): the batch's step looks for each filter in the path's own spelling.
+    if (!(FRun ? FRun->Step().TakesPart(FileName, FRules.Filters)
+               : TBatchStep::Matches(FileName, FRules.Filters))) {
         return;
     }
     SetProgress("当前搜索文件: ", FileName);
