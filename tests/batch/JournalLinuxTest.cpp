@@ -16,38 +16,10 @@
 #include "batch/JournalWriter.h"
 #include "platform/FileHandle.h"
 #include "platform/WriteFaults.h"
+#include "tests/batch/JournalBatch.h"
 #include "tests/common/CodePages.h"
 #include "tests/common/TempDir.h"
 #include "text/StringList.h"
-
-namespace fs = std::filesystem;
-
-namespace {
-
-TBatchRules Rules(const std::string& search = "old") {
-    TBatchRules rules;
-    rules.Pairs[0] = {search, "new"};
-    rules.Filters[0] = ".html";
-    return rules;
-}
-
-// One batch over dir/site with the journal in dir/state; answers the batch's index.
-TBatchIndex RunBatch(const TTempDir& dir, TJournalLimits limits = {}) {
-    const TJournalStore store(dir / "state", true);
-    TBatchJournal journal(store, NewBatchIndex(dir / "site", "UTF-8", RuleFieldTexts(Rules())),
-                          limits);
-    TBatchStep step(Utf8());
-    step.BeginBatch(&journal);
-    for (const auto& entry : fs::directory_iterator(dir / "site")) {
-        TStringList lines;
-        step.Handle(lines, {entry.path().string()}, Rules());
-    }
-    step.EndBatch();
-    journal.Close();
-    return journal.Index();
-}
-
-} // namespace
 
 TEST(JournalLinux, TheFilePutInPlaceIsRecordedBeforeItStandsThere) {
     TTempDir dir;

@@ -7,35 +7,7 @@
 #include <string>
 
 #include "cli/ProgressLine.h"
-
-namespace {
-
-// A stream that is no terminal (80 columns then), and what was written to it.
-class TCapture {
-public:
-    TCapture() : FFile(std::tmpfile()) {}
-    ~TCapture() { std::fclose(FFile); }
-    TCapture(const TCapture&) = delete;
-    TCapture& operator=(const TCapture&) = delete;
-
-    std::FILE* File() const { return FFile; }
-    std::string Written() const {
-        std::fflush(FFile);
-        std::string bytes;
-        std::rewind(FFile);
-        for (int c = std::fgetc(FFile); c != EOF; c = std::fgetc(FFile)) {
-            bytes += static_cast<char>(c);
-        }
-        return bytes;
-    }
-
-private:
-    std::FILE* FFile;
-};
-
-const std::string kErase = "\r\033[K";
-
-} // namespace
+#include "tests/cli/StreamCapture.h"
 
 TEST(ProgressLineLinux, StaysWithinOneLineOfTheTerminal) {
     const std::string former = std::setlocale(LC_CTYPE, nullptr);
